@@ -1,0 +1,136 @@
+// The in-memory GIF image: a logical screen, an optional global colour
+// table, the ordered frames, and the drawing, text, web and output settings
+// that the other operations read. Fields are public plain data, named as the
+// model names them; operations with rules of their own are methods.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "draw/wide_string_list.h"
+#include "image/gif_frame.h"
+#include "image/gif_image_list.h"
+#include "image/gif_types.h"
+#include "image/graphic.h"
+#include "platform/graphics.h"
+
+namespace orvane::image {
+
+using draw::TTextJustification;
+
+class TvkGIFImage : public TGraphic {
+ public:
+  TvkGIFImage();
+
+  // --- graphic base -------------------------------------------------------
+  // Dest a bitmap: a copy of frame 0's bitmap (the list's index error when
+  // there are no frames).
+  void AssignTo(platform::TPersistent* Dest) const override;
+  // Replaces the whole image by a bitmap, a frame or another image.
+  void Assign(const platform::TPersistent* Source) override;
+  void Draw() const override;
+
+  // --- reading and writing GIF data (gif_image_io.cpp) -------------------
+  // Replaces the frames with those of the GIF. A failed load leaves the image
+  // exactly as it was.
+  void LoadFromStream(std::span<const std::uint8_t> Stream) override;
+  void LoadFromFile(const std::string& FileName);
+  void SaveToStream(std::vector<std::uint8_t>& Stream) override;
+  void SaveToFile(const std::string& FileName);
+  void SaveFrameToStream(std::vector<std::uint8_t>& Stream, int Index);
+  void SaveFrameToFile(const std::string& FileName, int Index);
+  // Frame Index takes the first image of the GIF, at the image's depth.
+  void LoadFrameFromStream(std::span<const std::uint8_t> Stream, int Index);
+  void LoadFrameFromFile(const std::string& FileName, int Index);
+  int ImageCountFromStream(std::span<const std::uint8_t> Stream);
+  int ImageCountFromFile(const std::string& FileName);
+  void GetDimensionsFromStream(std::span<const std::uint8_t> Stream, std::uint16_t& Width,
+                               std::uint16_t& Height);
+  void GetDimensionsFromFile(const std::string& FileName, std::uint16_t& Width,
+                             std::uint16_t& Height);
+
+  // --- frames and colour tables ------------------------------------------
+  int Count() const { return FGIFImageList.Count(); }
+  TGIFFrame& Frame(int Index) const { return FGIFImageList.GetImage(Index); }
+
+  TColor GetGCTEntry(std::uint8_t Index) const { return FGlobalColourTable[Index]; }
+  // Stores the entry, then gives every frame without a local table the
+  // global table as its palette.
+  void SetGCTEntry(std::uint8_t Index, TColor Value);
+  int NumGCTEntries() const { return FHasGCT ? (2 << FGCTSize) : 0; }
+  std::uint8_t MapSize() const { return SizeCodeOf(FGIFColourDepth); }
+  void SetHasGCT(bool Value);
+  bool GetHasLCT(int Index) const;
+  // True when no frame has a local table (and for an image without frames).
+  bool NoLCTs() const;
+  // First entry equal to Colour in the frame's local table, or the global
+  // table when it has none; -1 when absent.
+  int ColourIndex(TColor Colour, int FrameIndex) const;
+  // The colour at the frame's transparent index (no index check of its own).
+  TColor GetTransTColour(int Index) const;
+  void DeleteFrame(int Index);
+
+  // Derived screen size: 0 without frames, else the larger of the requested
+  // size and the frames' extent (at most 65535).
+  int GetScreenWidth() const;
+  int GetScreenHeight() const;
+  void SetScreenWidth(std::uint16_t Value) { FScreenWidth = Value; }
+  void SetScreenHeight(std::uint16_t Value) { FScreenHeight = Value; }
+  TGIFVersion GIFVersion() const;
+  void SetFilterType(std::int32_t Value);
+
+  // --- frame intake and colour depth (frame_intake.cpp, frame_assign.cpp) --
+  void DefaultColourTable(TColourMap& Table, const TColourMap& Source) const;
+  int AddFrame(const platform::TPersistent* Image = nullptr);
+  void InsertFrame(int Index, const platform::TPersistent* Image = nullptr);
+  void AssignToFrame(const platform::TPersistent* Source, int Index);
+  void CopyFrame(int ToIndex, int FromIndex);
+  void ExchangeFrames(int ToIndex, int FromIndex);
+  void SetGIFColourDepth(TGIFColourDepth Value);
+
+  // --- fields --------------------------------------------------------------
+  TGIFImageList FGIFImageList;
+  bool FHasGCT = false;
+  TColourMap FGlobalColourTable{};
+  std::uint8_t FGCTSize = 0;
+  std::uint8_t FBackgroundColour = 0;
+  bool FUseLZW = true;
+  TGIFColourDepth FGIFColourDepth = TGIFColourDepth::gcd8bit;
+  TColor FPenColour = 0x000000;
+  TColor FBrushColour = 0xFFFFFF;
+  platform::TBrushStyle FBrushStyle = platform::TBrushStyle::bsClear;
+  std::int32_t FPenThickness = 1;
+  platform::TPenStyle FPenStyle = platform::TPenStyle::psSolid;
+  std::vector<platform::TPoint> FPoints;
+  platform::TFont FFont;
+  bool FAntialias = false;
+  float FTextAngle = 0.0f;
+  bool FTextWrap = false;
+  std::int32_t FTextRectX = 0;
+  std::int32_t FTextRectY = 0;
+  TTextJustification FTextJustify = TTextJustification::tjLeft;
+  std::uint16_t FLoopCount = 0;
+  bool FHideLoopCount = false;
+  TColor FExtraColour = 0xFFFFFF;
+  std::u16string FURLUsername;
+  std::u16string FURLPassword;
+  TDefaultPalettes FDefaultPalette = TDefaultPalettes::dpEmpty;
+  std::u16string FHTTPUserAgent;
+  std::uint16_t FScreenWidth = 0;
+  std::uint16_t FScreenHeight = 0;
+  bool FApplySmoothing = false;
+  std::int32_t FHTTPTimeout = 0;
+  std::int32_t FFilterType = 0;
+
+ protected:
+  const char* ClassName() const override { return "TvkGIFImage"; }
+
+ private:
+  // Steps shared by AddFrame and InsertFrame for a frame without a source.
+  void PrepareBlankFrame(TGIFFrame& Frame, bool FirstFrame);
+  void CheckFrameIndex(int Index) const;
+};
+
+}  // namespace orvane::image
