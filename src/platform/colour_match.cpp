@@ -1,6 +1,7 @@
 #include "platform/colour_match.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace orvane::platform {
 
@@ -8,86 +9,75 @@ NearestColourMatcher::NearestColourMatcher(const std::vector<TColor>& palette)
     : NearestColourMatcher(palette.data(), static_cast<int>(palette.size())) {}
 
 NearestColourMatcher::NearestColourMatcher(const TColor* palette, int count) {
-  sorted_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  count = std::clamp(count, 0, 256);
   for (int i = 0; i < count; ++i) {
-    const TColor c = palette[i];
-    sorted_.push_back({RedOf(c), GreenOf(c), BlueOf(c), i});
+    r_.push_back(RedOf(palette[i]));
+    g_.push_back(GreenOf(palette[i]));
+    b_.push_back(BlueOf(palette[i]));
   }
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const Entry& a, const Entry& b) { return a.r < b.r; });
-  keys_.assign(1024, 0);
-  values_.assign(1024, 0);
-  mask_ = 1023;
+  cells_.resize(16 * 16 * 16);
 }
 
 std::uint8_t NearestColourMatcher::Search(TColor colour) const {
-  if (sorted_.empty()) return 0;
   const int r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
-  // Start at the first entry whose red is not below the query's red and walk
-  // both ways; red distance alone bounds the whole distance from below.
-  const auto start = std::lower_bound(sorted_.begin(), sorted_.end(), r,
-                                      [](const Entry& e, int red) { return e.r < red; });
-  int best = 1 << 30;
-  int bestIndex = 256;
-  auto consider = [&](const Entry& e) {
-    const int dr = e.r - r, dg = e.g - g, db = e.b - b;
+  int best = 1 << 30, bestIndex = 0;
+  for (std::size_t i = 0; i < r_.size(); ++i) {
+    const int dr = r_[i] - r, dg = g_[i] - g, db = b_[i] - b;
     const int d = dr * dr + dg * dg + db * db;
-    if (d < best || (d == best && e.index < bestIndex)) {
+    if (d < best) {
       best = d;
-      bestIndex = e.index;
-    }
-  };
-  auto up = start;
-  auto down = start;
-  bool upOpen = up != sorted_.end();
-  bool downOpen = down != sorted_.begin();
-  while (upOpen || downOpen) {
-    if (upOpen) {
-      const int dr = up->r - r;
-      if (dr * dr > best) {
-        upOpen = false;
-      } else {
-        consider(*up);
-        ++up;
-        upOpen = up != sorted_.end();
-      }
-    }
-    if (downOpen) {
-      const Entry& e = *(down - 1);
-      const int dr = e.r - r;
-      if (dr * dr > best) {
-        downOpen = false;
-      } else {
-        consider(e);
-        --down;
-        downOpen = down != sorted_.begin();
-      }
+      bestIndex = static_cast<int>(i);
     }
   }
   return static_cast<std::uint8_t>(bestIndex);
 }
 
-std::uint8_t NearestColourMatcher::Insert(std::uint32_t slot, std::uint32_t key) {
-  const std::uint8_t value = Search(key - 1);
-  keys_[slot] = key;
-  values_[slot] = value;
-  if (++used_ * 2 > mask_) Grow();
-  return value;
+void NearestColourMatcher::ListCandidates(Cell& cell, int cr, int cg, int cb) {
+  // An entry can be nearest to some colour of the cell only if its smallest
+  // distance to the cell is within the largest distance, over the cell, of
+  // the entry that is best in that worst case.
+  const int lo[3] = {cr * 16, cg * 16, cb * 16};
+  const int hi[3] = {lo[0] + 15, lo[1] + 15, lo[2] + 15};
+  const std::size_t n = r_.size();
+  std::vector<int> minDist(n);
+  int bound = 1 << 30;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int v[3] = {r_[i], g_[i], b_[i]};
+    int dMin = 0, dMax = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int below = lo[k] - v[k], above = v[k] - hi[k];
+      const int near = below > 0 ? below : (above > 0 ? above : 0);
+      const int far = std::max(std::abs(v[k] - lo[k]), std::abs(v[k] - hi[k]));
+      dMin += near * near;
+      dMax += far * far;
+    }
+    minDist[i] = dMin;
+    bound = std::min(bound, dMax);
+  }
+  cell.start = static_cast<std::int32_t>(candidates_.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (minDist[i] <= bound) candidates_.push_back(static_cast<std::uint8_t>(i));
+  cell.count = static_cast<std::int32_t>(candidates_.size()) - cell.start;
 }
 
-void NearestColourMatcher::Grow() {
-  std::vector<std::uint32_t> oldKeys(keys_.size() * 2, 0);
-  std::vector<std::uint8_t> oldValues(values_.size() * 2, 0);
-  oldKeys.swap(keys_);
-  oldValues.swap(values_);
-  mask_ = static_cast<std::uint32_t>(keys_.size() - 1);
-  for (std::size_t i = 0; i < oldKeys.size(); ++i) {
-    if (oldKeys[i] == 0) continue;
-    std::uint32_t slot = Hash(oldKeys[i]) & mask_;
-    while (keys_[slot] != 0) slot = (slot + 1) & mask_;
-    keys_[slot] = oldKeys[i];
-    values_[slot] = oldValues[i];
+std::uint8_t NearestColourMatcher::SearchInCell(TColor colour) {
+  if (r_.empty()) return 0;
+  const int r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
+  Cell& cell = cells_[static_cast<std::size_t>(((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4))];
+  if (cell.start < 0) ListCandidates(cell, r >> 4, g >> 4, b >> 4);
+  // Candidates are in index order, so the first of equally near ones wins.
+  const std::uint8_t* c = candidates_.data() + cell.start;
+  int best = 1 << 30, bestIndex = 0;
+  for (std::int32_t k = 0; k < cell.count; ++k) {
+    const std::size_t i = c[k];
+    const int dr = r_[i] - r, dg = g_[i] - g, db = b_[i] - b;
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < best) {
+      best = d;
+      bestIndex = static_cast<int>(i);
+    }
   }
+  return static_cast<std::uint8_t>(bestIndex);
 }
 
 }  // namespace orvane::platform

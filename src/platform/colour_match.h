@@ -1,11 +1,14 @@
 // The graphics layer's colour matching: the nearest palette entry to a
 // colour, Euclidean over red, green and blue, lowest index winning ties.
 //
-// A matcher is built once per palette and caches its answer per distinct
-// colour, so a true-colour picture costs one hash probe per pixel and one
-// palette search per distinct colour.
+// Built once per palette. Colour space is split into 16x16x16 cells; the
+// first colour that falls into a cell lists the few entries that can be
+// nearest to anything in it, so a search scans a handful of entries instead
+// of the whole palette. A small direct-mapped cache in front remembers the
+// answer per distinct colour, so repeated colours cost one probe.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,34 +23,36 @@ class NearestColourMatcher {
 
   // Index of the nearest entry; 0 for an empty palette.
   std::uint8_t Match(TColor colour) {
-    const std::uint32_t key = (colour & 0xFFFFFFu) + 1;  // 0 marks an empty slot
-    std::uint32_t slot = Hash(key) & mask_;
-    for (;;) {
-      const std::uint32_t k = keys_[slot];
-      if (k == key) return values_[slot];
-      if (k == 0) return Insert(slot, key);
-      slot = (slot + 1) & mask_;
-    }
+    colour &= 0xFFFFFFu;
+    Slot& s = cache_[(colour * 0x9E3779B1u) >> (32 - kCacheBits)];
+    if (s.key == (colour | kValid)) return s.index;
+    s.key = colour | kValid;
+    s.index = SearchInCell(colour);
+    return s.index;
   }
 
-  // The uncached search, exposed for tests.
+  // The same answer by a scan of the whole palette; for tests.
   std::uint8_t Search(TColor colour) const;
 
  private:
-  static std::uint32_t Hash(std::uint32_t key) { return (key * 0x9E3779B1u) >> 8; }
-  std::uint8_t Insert(std::uint32_t slot, std::uint32_t key);
-  void Grow();
-
-  // Palette entries sorted by red, so a search can walk outwards from the
-  // query's red value and stop once red alone is farther than the best.
-  struct Entry {
-    int r, g, b, index;
+  static constexpr int kCacheBits = 12;
+  static constexpr std::uint32_t kValid = 0x80000000u;
+  struct Slot {
+    std::uint32_t key = 0;
+    std::uint8_t index = 0;
   };
-  std::vector<Entry> sorted_;
-  std::vector<std::uint32_t> keys_;
-  std::vector<std::uint8_t> values_;
-  std::uint32_t mask_ = 0;
-  std::uint32_t used_ = 0;
+  struct Cell {
+    std::int32_t start = -1;  // -1: candidates not listed yet
+    std::int32_t count = 0;
+  };
+
+  std::uint8_t SearchInCell(TColor colour);
+  void ListCandidates(Cell& cell, int cr, int cg, int cb);
+
+  std::vector<std::int32_t> r_, g_, b_;
+  std::vector<Cell> cells_;
+  std::vector<std::uint8_t> candidates_;
+  std::array<Slot, 1u << kCacheBits> cache_{};
 };
 
 }  // namespace orvane::platform

@@ -74,7 +74,7 @@ TEST(Bitmap, ResizeKeepsTopLeftAndZeroesNewPixels) {
 }
 
 TEST(Bitmap, OversizedBitmapIsRefusedBeforeAllocating) {
-  TBitmap b;
+  TBitmap b(0, 0, TPixelFormat::pf1bit);
   EXPECT_THROW(
       {
         try {
