@@ -1,0 +1,267 @@
+#include "codec/lzw_encoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/errors.h"
+#include "platform/pixel_rows.h"
+
+namespace orvane::codec {
+
+using platform::TBitmap;
+using platform::TPixelFormat;
+
+// ---------------------------------------------------------------- THashTable
+
+THashTable::THashTable() : slots_(kSlots) { Clear(); }
+
+void THashTable::Clear() { std::fill(slots_.begin(), slots_.end(), -1); }
+
+std::uint32_t THashTable::HashSlot(std::int32_t key) {
+  const auto k = static_cast<std::uint32_t>(key);
+  return (k ^ (k >> 4)) % kSlots;
+}
+
+std::int32_t THashTable::ProbeSlot(std::int32_t h) {
+  const std::int32_t d = h == 0 ? 1 : kSlots - h;
+  h -= d;
+  if (h < 0) h += kSlots;
+  return h;
+}
+
+void THashTable::Insert(std::int32_t key, std::int16_t code) {
+  std::int32_t h = static_cast<std::int32_t>(HashSlot(key));
+  while ((static_cast<std::uint32_t>(slots_[h]) & 0xFFFFF000u) != 0xFFFFF000u) h = ProbeSlot(h);
+  slots_[h] = static_cast<std::int32_t>((static_cast<std::uint32_t>(key) << 12) |
+                                        (static_cast<std::uint32_t>(code) & 0xFFFu));
+}
+
+std::int16_t THashTable::Lookup(std::int32_t key) const {
+  const std::uint32_t wanted = static_cast<std::uint32_t>(key) << 12;
+  std::int32_t h = static_cast<std::int32_t>(HashSlot(key));
+  for (;;) {
+    const auto slot = static_cast<std::uint32_t>(slots_[h]);
+    if ((slot & 0xFFFFF000u) == wanted) return static_cast<std::int16_t>(slot & 0xFFFu);
+    if ((slot & 0xFFFFF000u) == 0xFFFFF000u) return -1;
+    h = ProbeSlot(h);
+  }
+}
+
+namespace {
+
+// Adapts the reference table to the interface the coder is written against.
+class HashedStrings {
+ public:
+  explicit HashedStrings(THashTable& t) : t_(t) {}
+  void Reset() { t_.Clear(); }
+  int Find(unsigned prefix, unsigned c) const {
+    return t_.Lookup(static_cast<std::int32_t>((prefix << 8) | c));
+  }
+  void Add(unsigned prefix, unsigned c, unsigned code) {
+    t_.Insert(static_cast<std::int32_t>((prefix << 8) | c), static_cast<std::int16_t>(code));
+  }
+
+ private:
+  THashTable& t_;
+};
+
+// Packs codes least significant bit first into a buffer sized for the worst
+// case ahead, so the hot path has no capacity checks.
+class BitPacker {
+ public:
+  explicit BitPacker(std::uint8_t* out) : out_(out), start_(out) {}
+  void Put(unsigned code, unsigned width) {
+    acc_ |= static_cast<std::uint64_t>(code) << bits_;
+    bits_ += width;
+    while (bits_ >= 8) {
+      *out_++ = static_cast<std::uint8_t>(acc_);
+      acc_ >>= 8;
+      bits_ -= 8;
+    }
+  }
+  // Bits left over after the end code make one more byte, zero bits included.
+  std::size_t Finish() {
+    if (bits_ > 0) *out_++ = static_cast<std::uint8_t>(acc_);
+    bits_ = 0;
+    acc_ = 0;
+    return static_cast<std::size_t>(out_ - start_);
+  }
+
+ private:
+  std::uint8_t* out_;
+  std::uint8_t* start_;
+  std::uint64_t acc_ = 0;
+  unsigned bits_ = 0;
+};
+
+// Worst case of packed bytes for n pixels: every pixel its own 12-bit code,
+// plus clear codes and the final prefix and end code.
+std::size_t PackedBound(std::size_t n) { return n + n / 2 + n / 64 + 16; }
+
+}  // namespace
+
+// One slot per (code, pixel): finding a string's extension is a single load.
+// Only the slots filled since the last reset are cleared again, so a reset
+// costs what the coder wrote, not the table's size.
+class TGIFOutput::DirectTable {
+ public:
+  explicit DirectTable(unsigned alphabet)
+      : alphabet_(alphabet), next_(static_cast<std::size_t>(4096) * alphabet, 0) {
+    used_.reserve(4096);
+  }
+  unsigned Alphabet() const { return alphabet_; }
+  void Reset() {
+    for (std::uint32_t i : used_) next_[i] = 0;
+    used_.clear();
+  }
+  int Find(unsigned prefix, unsigned c) const {
+    const std::uint16_t v = next_[prefix * alphabet_ + c];
+    return v == 0 ? -1 : v;
+  }
+  void Add(unsigned prefix, unsigned c, unsigned code) {
+    const std::uint32_t i = prefix * alphabet_ + c;
+    next_[i] = static_cast<std::uint16_t>(code);
+    used_.push_back(i);
+  }
+
+ private:
+  unsigned alphabet_;
+  std::vector<std::uint16_t> next_;  // 0: no string; codes of strings are never 0
+  std::vector<std::uint32_t> used_;
+};
+
+TGIFOutput::TGIFOutput() = default;
+TGIFOutput::~TGIFOutput() = default;
+
+void TGIFOutput::BuildIndexStream(const TBitmap& bitmap) {
+  switch (bitmap.PixelFormat()) {
+    case TPixelFormat::pf1bit: codeSize_ = 3; break;
+    case TPixelFormat::pf4bit: codeSize_ = 5; break;
+    case TPixelFormat::pf8bit: codeSize_ = 9; break;
+    default: throw platform::EInvalidGraphic("File format not supported.");
+  }
+  const int w = bitmap.Width();
+  const int h = bitmap.Height();
+  inStream_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y)
+    platform::UnpackIndexes(bitmap.ScanLine(y), bitmap.PixelFormat(), w,
+                            inStream_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
+}
+
+// Codes are written at the width a decoder reads them with: the k-th code
+// after a clear has the smallest width w (at most 12) with clear + k < 2^w.
+// Keeping that count directly gives the same widths for the loop, the final
+// prefix and the end code alike.
+template <class Table>
+void TGIFOutput::CompressLZW(Table& table) {
+  const std::uint8_t* in = inStream_.data();
+  const std::size_t n = inStream_.size();
+  outStream_.resize(PackedBound(n));
+  BitPacker bits(outStream_.data());
+
+  clear_ = static_cast<std::uint16_t>(1u << (codeSize_ - 1));
+  end_ = static_cast<std::uint16_t>(clear_ + 1);
+  const unsigned clear = clear_;
+  unsigned width = codeSize_;
+  unsigned limit = 1u << width;
+  unsigned sinceClear = 0;
+  auto emit = [&](unsigned code) {
+    ++sinceClear;
+    while (clear + sinceClear >= limit && width < 12) {
+      ++width;
+      limit <<= 1;
+    }
+    bits.Put(code, width);
+  };
+  auto reset = [&] {
+    table.Reset();
+    width = codeSize_;
+    limit = 1u << width;
+    sinceClear = 0;
+  };
+
+  table.Reset();
+  emit(clear);
+  unsigned nextCode = clear + 2;
+  if (n > 0) {
+    unsigned prefix = in[0];
+    for (std::size_t i = 1; i < n; ++i) {
+      const unsigned c = in[i];
+      const int found = table.Find(prefix, c);
+      if (found >= 0) {
+        prefix = static_cast<unsigned>(found);
+        continue;
+      }
+      table.Add(prefix, c, nextCode);
+      ++nextCode;
+      emit(prefix);
+      prefix = c;
+      if (nextCode == 4096) {
+        emit(clear);
+        reset();
+        nextCode = clear + 2;
+      }
+    }
+    emit(prefix);
+  }
+  emit(end_);
+  currentCodeSize_ = static_cast<std::uint8_t>(width);
+  outStream_.resize(bits.Finish());
+}
+
+void TGIFOutput::WriteUncompressed() {
+  const std::size_t n = inStream_.size();
+  outStream_.resize(PackedBound(n) + n / 8);
+  BitPacker bits(outStream_.data());
+  clear_ = static_cast<std::uint16_t>(1u << (codeSize_ - 1));
+  end_ = static_cast<std::uint16_t>(clear_ + 1);
+  currentCodeSize_ = codeSize_;
+  const unsigned width = codeSize_;
+  // A clear before the decoder's table reaches the size at which it would
+  // widen its codes, so every code keeps the initial width.
+  const unsigned restart = (1u << width) - 1;
+  bits.Put(clear_, width);
+  unsigned counter = end_ + 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    bits.Put(inStream_[i], width);
+    if (++counter == restart) {
+      bits.Put(clear_, width);
+      counter = end_ + 1;
+    }
+  }
+  bits.Put(end_, width);
+  outStream_.resize(bits.Finish());
+}
+
+void TGIFOutput::GetLZWStream(std::vector<std::uint8_t>& out, const TBitmap& bitmap) {
+  BuildIndexStream(bitmap);
+  if (!useLZW_) {
+    WriteUncompressed();
+  } else if (useHashTable_) {
+    THashTable hashed;
+    HashedStrings table(hashed);
+    CompressLZW(table);
+  } else {
+    const unsigned alphabet = 1u << (codeSize_ - 1);
+    if (!directTable_ || directTable_->Alphabet() != alphabet)
+      directTable_ = std::make_unique<DirectTable>(alphabet);
+    CompressLZW(*directTable_);
+  }
+
+  const std::size_t size = outStream_.size();
+  out.reserve(out.size() + 2 + size + size / 254 + 1);
+  out.push_back(static_cast<std::uint8_t>(codeSize_ - 1));
+  const std::uint8_t* p = outStream_.data();
+  std::size_t left = size;
+  // Sub-blocks of 254 bytes, as this system has always cut them.
+  while (left > 0) {
+    const std::size_t chunk = std::min<std::size_t>(left, 254);
+    out.push_back(static_cast<std::uint8_t>(chunk));
+    out.insert(out.end(), p, p + chunk);
+    p += chunk;
+    left -= chunk;
+  }
+  out.push_back(0);
+}
+
+}  // namespace orvane::codec
