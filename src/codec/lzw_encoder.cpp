@@ -182,6 +182,7 @@ void TGIFOutput::CompressLZW(Table& table) {
 
   table.Reset();
   emit(clear);
+  sinceClear = 0;
   unsigned nextCode = clear + 2;
   if (n > 0) {
     unsigned prefix = in[0];
@@ -197,7 +198,7 @@ void TGIFOutput::CompressLZW(Table& table) {
       emit(prefix);
       prefix = c;
       if (nextCode == 4096) {
-        emit(clear);
+        emit(clear);  // the code after 4095 assignments: still 12 bits
         reset();
         nextCode = clear + 2;
       }
