@@ -126,15 +126,23 @@ void DecodeImageData(std::span<const std::uint8_t> data, platform::TBitmap& bitm
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   auto indexes = std::make_unique_for_overwrite<std::uint8_t[]>(count + kDecodeSlack);
   const std::size_t produced = DecodeIndexes(data, minCodeSize, indexes.get(), count);
-  std::memset(indexes.get() + produced, 0, count - produced);
+
+  // Rows the data never reached are cleared in the bitmap directly, so a
+  // short stream in a huge frame never touches the rest of the index buffer.
+  const std::size_t rowsDecoded = (produced + static_cast<std::size_t>(w) - 1) / static_cast<std::size_t>(w);
+  std::memset(indexes.get() + produced, 0, rowsDecoded * static_cast<std::size_t>(w) - produced);
 
   const platform::TPixelFormat pf = bitmap.PixelFormat();
+  const std::size_t rowBytes = platform::RowDataBytes(w, pf);
   std::vector<int> order;
   if (interlaced) order = InterlacedRowOrder(h);
   for (int k = 0; k < h; ++k) {
     const int y = interlaced ? order[static_cast<std::size_t>(k)] : k;
-    platform::PackIndexes(indexes.get() + static_cast<std::size_t>(k) * static_cast<std::size_t>(w), w,
-                          pf, bitmap.ScanLine(y));
+    if (static_cast<std::size_t>(k) < rowsDecoded)
+      platform::PackIndexes(indexes.get() + static_cast<std::size_t>(k) * static_cast<std::size_t>(w), w,
+                            pf, bitmap.ScanLine(y));
+    else
+      std::memset(bitmap.ScanLine(y), 0, rowBytes);
   }
 }
 

@@ -74,17 +74,9 @@ inline PeerImage DecodeWithGiflib(const std::vector<std::uint8_t>& bytes) {
     f.width = s.ImageDesc.Width;
     f.height = s.ImageDesc.Height;
     f.interlaced = s.ImageDesc.Interlace;
-    // DGifSlurp leaves interlaced rasters in stored order.
+    // DGifSlurp puts interlaced rows back in picture order itself.
     const std::size_t n = static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height);
     f.indexes.assign(s.RasterBits, s.RasterBits + n);
-    if (f.interlaced) {
-      static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-      std::size_t k = 0;
-      for (int p = 0; p < 4; ++p)
-        for (int y = start[p]; y < f.height; y += step[p], ++k)
-          std::memcpy(f.indexes.data() + static_cast<std::size_t>(y) * f.width,
-                      s.RasterBits + k * static_cast<std::size_t>(f.width), static_cast<std::size_t>(f.width));
-    }
     const ColorMapObject* map = s.ImageDesc.ColorMap ? s.ImageDesc.ColorMap : gif->SColorMap;
     if (map)
       for (int c = 0; c < map->ColorCount; ++c)

@@ -1,0 +1,29 @@
+// Feeds arbitrary bytes to the whole-image reader. Any outcome is fine except
+// a crash, a sanitizer report, a leak, a hang or runaway memory; a load that
+// succeeds must also write back out.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "image/gif_image.h"
+#include "platform/errors.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  orvane::image::TvkGIFImage image;
+  const std::span<const std::uint8_t> bytes(data, size);
+  try {
+    image.LoadFromStream(bytes);
+  } catch (const orvane::platform::Exception&) {
+    return 0;
+  }
+  try {
+    std::vector<std::uint8_t> out;
+    image.SaveToStream(out);
+    std::uint16_t w = 0, h = 0;
+    image.GetDimensionsFromStream(bytes, w, h);
+    image.ImageCountFromStream(bytes);
+  } catch (const orvane::platform::Exception&) {
+  }
+  return 0;
+}
