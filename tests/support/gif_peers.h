@@ -25,6 +25,7 @@ struct PeerFrame {
   bool interlaced = false;
   std::vector<std::uint8_t> indexes;
   std::vector<std::uint32_t> colours;  // 0x00BBGGRR
+  bool hasControl = false;  // a graphic control extension precedes it
   int transparent = -1;
   int delay = 0;
   int disposal = 0;
@@ -84,6 +85,7 @@ inline PeerImage DecodeWithGiflib(const std::vector<std::uint8_t>& bytes) {
                             (static_cast<std::uint32_t>(map->Colors[c].Blue) << 16));
     GraphicsControlBlock gcb;
     if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) {
+      f.hasControl = true;
       f.transparent = gcb.TransparentColor;
       f.delay = gcb.DelayTime;
       f.disposal = gcb.DisposalMode;
