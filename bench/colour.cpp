@@ -1,0 +1,84 @@
+// Speed of colour reduction on a 1920x1080 photo-like picture: the octree
+// quantizer alone, the exact nearest-colour mapping alone, and the whole
+// conversion to 8 and 4 bits that frame intake runs. scripts/run-bench.sh
+// times the Python imaging library's fast octree quantize of the same picture
+// (written with --picture=PATH) beside it.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "colour/octree_quantizer.h"
+#include "colour/palette_mapper.h"
+#include "colour/paletted_conversion.h"
+#include "../tests/support/photo_picture.h"
+
+namespace {
+
+using orvane::platform::TBitmap;
+using orvane::platform::TPixelFormat;
+
+const TBitmap& Picture() {
+  static const TBitmap picture = orvane::bench::PhotoLikePicture(1920, 1080);
+  return picture;
+}
+
+void BM_OctreeQuantizer256(benchmark::State& state) {
+  const TBitmap& src = Picture();
+  for (auto _ : state) {
+    orvane::colour::TColorQuantizer quantizer(256, 8);
+    quantizer.ProcessImage(src);
+    orvane::colour::TRGBQuadArray table{};
+    quantizer.GetColorTable(table);
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(BM_OctreeQuantizer256)->Unit(benchmark::kMillisecond);
+
+void BM_MapToPalette256(benchmark::State& state) {
+  const TBitmap& src = Picture();
+  TBitmap reduced;
+  orvane::colour::ConvertToPaletted(src, reduced, TPixelFormat::pf8bit);
+  for (auto _ : state) {
+    TBitmap dst(src.Width(), src.Height(), TPixelFormat::pf8bit);
+    dst.SetPalette(reduced.Palette().data(), reduced.PaletteCount());
+    orvane::colour::MapToPalette(src, dst);
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+}
+BENCHMARK(BM_MapToPalette256)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertToPaletted8bit(benchmark::State& state) {
+  const TBitmap& src = Picture();
+  for (auto _ : state) {
+    TBitmap dst;
+    orvane::colour::ConvertToPaletted(src, dst, TPixelFormat::pf8bit);
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+}
+BENCHMARK(BM_ConvertToPaletted8bit)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertToPaletted4bit(benchmark::State& state) {
+  const TBitmap& src = Picture();
+  for (auto _ : state) {
+    TBitmap dst;
+    orvane::colour::ConvertToPaletted(src, dst, TPixelFormat::pf4bit);
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+}
+BENCHMARK(BM_ConvertToPaletted4bit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // --picture=PATH writes the benchmark picture for the peer and exits.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--picture=", 10) == 0)
+      return orvane::bench::WritePpm(Picture(), argv[i] + 10) ? 0 : 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

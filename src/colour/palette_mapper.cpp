@@ -1,0 +1,272 @@
+#include "colour/palette_mapper.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "platform/pixel_rows.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace orvane::colour {
+
+namespace {
+
+using platform::TBitmap;
+using platform::TColor;
+using platform::TPixelFormat;
+
+// Nearest-entry search through a three-level grid over the colour cube.
+// Each cell keeps the entries that can be nearest to some colour inside it:
+// an entry qualifies when its smallest distance to the cell is not above the
+// smallest largest-distance of any entry. Cells are worked out on first use,
+// each from its parent's short list, so a picture pays only for the parts
+// of the cube its colours occupy, and most pixels find a cell with a single
+// candidate. Candidate lists keep palette order, and a strictly smaller
+// distance is needed to replace the best, so ties go to the lowest index.
+class GridMatcher {
+ public:
+  explicit GridMatcher(const std::vector<TColor>& palette) {
+    count_ = static_cast<int>(palette.size());
+    for (int i = 0; i < count_; ++i) {
+      r_[i] = platform::RedOf(palette[static_cast<std::size_t>(i)]);
+      g_[i] = platform::GreenOf(palette[static_cast<std::size_t>(i)]);
+      b_[i] = platform::BlueOf(palette[static_cast<std::size_t>(i)]);
+    }
+    coarse_.assign(kCoarseCells, List{});
+    middle_.assign(kMiddleCells, List{});
+    fine_.assign(kFineCells, kUnknown);
+    all_.resize(static_cast<std::size_t>(count_));
+    for (int i = 0; i < count_; ++i) all_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  }
+
+  std::uint8_t Match(unsigned r, unsigned g, unsigned b) {
+    const std::uint32_t key = ((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2);
+    std::uint32_t cell = fine_[key];
+    if (cell == kUnknown) [[unlikely]]
+      cell = FineCell(r, g, b, key);
+    if (cell & kListFlag) [[unlikely]]
+      return SearchList(fineLists_[cell & ~kListFlag], r, g, b);
+    return NearestOfFour(quads_[cell - 1], r, g, b);
+  }
+
+ private:
+  // A fine cell is kUnknown until first used, then either the number (from
+  // 1) of its four candidates in quads_, or kListFlag with the number of a
+  // longer list in fineLists_.
+  static constexpr std::uint32_t kUnknown = 0;
+  static constexpr std::uint32_t kListFlag = 0x80000000u;
+
+  // Four candidates laid out for the distance sums: red and green
+  // interleaved, blue with a zero beside each, and the palette indexes.
+  // Short lists are padded with their last entry.
+  struct alignas(16) Quad {
+    std::int16_t redGreen[8];
+    std::int16_t blue[8];
+    std::int32_t index[4];
+  };
+
+  // Sorting keys of squared distance above the index make the smallest key
+  // the lowest index among equally near entries, with no branch to
+  // mispredict.
+  static std::uint8_t NearestOfFour(const Quad& quad, unsigned r, unsigned g, unsigned b) {
+#if defined(__SSE2__)
+    const __m128i dRG = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(quad.redGreen)),
+                                      _mm_set1_epi32(static_cast<int>(r | (g << 16))));
+    const __m128i dB = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(quad.blue)),
+                                     _mm_set1_epi32(static_cast<int>(b)));
+    const __m128i dist = _mm_add_epi32(_mm_madd_epi16(dRG, dRG), _mm_madd_epi16(dB, dB));
+    __m128i key = _mm_or_si128(_mm_slli_epi32(dist, 8),
+                               _mm_load_si128(reinterpret_cast<const __m128i*>(quad.index)));
+    auto min = [](__m128i x, __m128i y) {
+      const __m128i lt = _mm_cmplt_epi32(x, y);
+      return _mm_or_si128(_mm_and_si128(lt, x), _mm_andnot_si128(lt, y));
+    };
+    key = min(key, _mm_shuffle_epi32(key, _MM_SHUFFLE(1, 0, 3, 2)));
+    key = min(key, _mm_shuffle_epi32(key, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::uint8_t>(_mm_cvtsi128_si32(key));
+#else
+    std::int32_t best = 0x7FFFFFFF;
+    for (int k = 0; k < 4; ++k) {
+      const int dr = quad.redGreen[2 * k] - static_cast<int>(r);
+      const int dg = quad.redGreen[2 * k + 1] - static_cast<int>(g);
+      const int db = quad.blue[2 * k] - static_cast<int>(b);
+      best = std::min(best, ((dr * dr + dg * dg + db * db) << 8) | quad.index[k]);
+    }
+    return static_cast<std::uint8_t>(best);
+#endif
+  }
+
+  static constexpr int kCoarseCells = 8 * 8 * 8;     // 32 levels per side
+  static constexpr int kMiddleCells = 32 * 32 * 32;  // 8 levels per side
+  static constexpr int kFineCells = 64 * 64 * 64;    // 4 levels per side
+
+  struct List {
+    std::uint32_t offset = 0;
+    std::uint32_t count = 0;
+    bool ready = false;
+  };
+
+  std::uint32_t Key(unsigned i, unsigned r, unsigned g, unsigned b) const {
+    const int dr = r_[i] - static_cast<int>(r), dg = g_[i] - static_cast<int>(g),
+              db = b_[i] - static_cast<int>(b);
+    return (static_cast<std::uint32_t>(dr * dr + dg * dg + db * db) << 8) | i;
+  }
+
+  std::uint8_t SearchList(const List& list, unsigned r, unsigned g, unsigned b) const {
+    const std::uint8_t* candidates = pool_.data() + list.offset;
+    std::uint32_t best = ~0u;
+    for (std::uint32_t k = 0; k < list.count; ++k) best = std::min(best, Key(candidates[k], r, g, b));
+    return static_cast<std::uint8_t>(best);
+  }
+
+  // Appends to the pool the entries of `from` that can be nearest to some
+  // colour of the cell with lowest corner (r, g, b) and side `side`.
+  List Narrow(const std::uint8_t* from, std::uint32_t fromCount, int r, int g, int b, int side) {
+    int bound = 1 << 30;
+    const int hi[3] = {r + side - 1, g + side - 1, b + side - 1};
+    const int lo[3] = {r, g, b};
+    for (std::uint32_t k = 0; k < fromCount; ++k) {
+      const int i = from[k];
+      const int c[3] = {r_[i], g_[i], b_[i]};
+      int far = 0;
+      for (int a = 0; a < 3; ++a) {
+        const int d = std::max(c[a] - lo[a], hi[a] - c[a]);
+        far += d * d;
+      }
+      bound = std::min(bound, far);
+    }
+    scratch_.clear();
+    for (std::uint32_t k = 0; k < fromCount; ++k) {
+      const int i = from[k];
+      const int c[3] = {r_[i], g_[i], b_[i]};
+      int near = 0;
+      for (int a = 0; a < 3; ++a) {
+        const int d = c[a] < lo[a] ? lo[a] - c[a] : c[a] > hi[a] ? c[a] - hi[a] : 0;
+        near += d * d;
+      }
+      if (near <= bound) scratch_.push_back(static_cast<std::uint8_t>(i));
+    }
+    List list;
+    list.offset = static_cast<std::uint32_t>(pool_.size());
+    list.count = static_cast<std::uint32_t>(scratch_.size());
+    list.ready = true;
+    pool_.insert(pool_.end(), scratch_.begin(), scratch_.end());
+    return list;
+  }
+
+  const List& Coarse(unsigned r, unsigned g, unsigned b) {
+    List& list = coarse_[((r >> 5) << 6) | ((g >> 5) << 3) | (b >> 5)];
+    if (!list.ready)
+      list = Narrow(all_.data(), static_cast<std::uint32_t>(count_), static_cast<int>(r & ~31u),
+                    static_cast<int>(g & ~31u), static_cast<int>(b & ~31u), 32);
+    return list;
+  }
+
+  const List& Middle(unsigned r, unsigned g, unsigned b) {
+    List& list = middle_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+    if (!list.ready) {
+      const List parent = Coarse(r, g, b);
+      // Copy first: narrowing appends to the pool the parent lives in.
+      scratchParent_.assign(pool_.begin() + parent.offset, pool_.begin() + parent.offset + parent.count);
+      list = Narrow(scratchParent_.data(), parent.count, static_cast<int>(r & ~7u),
+                    static_cast<int>(g & ~7u), static_cast<int>(b & ~7u), 8);
+    }
+    return list;
+  }
+
+  std::uint32_t FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t key) {
+    Quad quad{};  // no palette: index 0, as the platform gives
+    if (count_ > 0) {
+      const List parent = Middle(r, g, b);
+      scratchParent_.assign(pool_.begin() + parent.offset, pool_.begin() + parent.offset + parent.count);
+      const List list = Narrow(scratchParent_.data(), parent.count, static_cast<int>(r & ~3u),
+                               static_cast<int>(g & ~3u), static_cast<int>(b & ~3u), 4);
+      if (list.count > 4) {
+        fineLists_.push_back(list);
+        return fine_[key] = static_cast<std::uint32_t>(fineLists_.size() - 1) | kListFlag;
+      }
+      for (std::uint32_t k = 0; k < 4; ++k) {
+        const int i = pool_[list.offset + std::min(k, list.count - 1)];
+        quad.redGreen[2 * k] = static_cast<std::int16_t>(r_[i]);
+        quad.redGreen[2 * k + 1] = static_cast<std::int16_t>(g_[i]);
+        quad.blue[2 * k] = static_cast<std::int16_t>(b_[i]);
+        quad.index[k] = i;
+      }
+      pool_.resize(list.offset);
+    }
+    quads_.push_back(quad);
+    return fine_[key] = static_cast<std::uint32_t>(quads_.size());
+  }
+
+  int count_ = 0;
+  int r_[256] = {}, g_[256] = {}, b_[256] = {};
+  std::vector<std::uint8_t> all_;
+  std::vector<List> coarse_, middle_, fineLists_;
+  std::vector<std::uint32_t> fine_;
+  std::vector<Quad> quads_;
+  std::vector<std::uint8_t> pool_, scratch_, scratchParent_;
+};
+
+// Maps rows [first, last) with a matcher of its own.
+void MapRows(const TBitmap& Src, TBitmap& Dst, int first, int last, int width) {
+  const TPixelFormat to = Dst.PixelFormat();
+  const bool direct = to == TPixelFormat::pf8bit;
+  const int step = Src.BitsPerPixel() / 8;
+  GridMatcher matcher(Dst.Palette());
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(Dst.Width()));
+  for (int y = first; y < last; ++y) {
+    std::uint8_t* d = Dst.ScanLine(y);
+    // A partial row keeps the destination pixels right of the copy.
+    if (!direct && width < Dst.Width()) platform::UnpackIndexes(d, to, Dst.Width(), out.data());
+    std::uint8_t* indexes = direct ? d : out.data();
+    const std::uint8_t* s = Src.ScanLine(y);
+    for (int x = 0; x < width; ++x, s += step) indexes[x] = matcher.Match(s[2], s[1], s[0]);
+    if (!direct) platform::PackIndexes(out.data(), Dst.Width(), to, d);
+  }
+}
+
+// Below this many pixels a second thread costs more than it saves.
+constexpr std::int64_t kThreadedPixels = 1 << 18;
+
+}  // namespace
+
+void MapToPalette(const TBitmap& Src, TBitmap& Dst) {
+  if (platform::IsPaletted(Src.PixelFormat()) || !platform::IsPaletted(Dst.PixelFormat())) {
+    Dst.Draw(Src);
+    return;
+  }
+  const int width = std::min(Src.Width(), Dst.Width());
+  const int height = std::min(Src.Height(), Dst.Height());
+  if (width <= 0 || height <= 0) return;
+  if (static_cast<std::int64_t>(width) * height < kThreadedPixels || height < 2 ||
+      std::thread::hardware_concurrency() < 2) {
+    MapRows(Src, Dst, 0, height, width);
+    return;
+  }
+  // Rows are independent: the lower half goes to a second thread. Each half
+  // works out the grid cells it needs by itself, so nothing is shared.
+  const int middle = height / 2;
+  std::exception_ptr failure;
+  std::thread helper([&] {
+    try {
+      MapRows(Src, Dst, middle, height, width);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  try {
+    MapRows(Src, Dst, 0, middle, width);
+  } catch (...) {
+    helper.join();
+    throw;
+  }
+  helper.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace orvane::colour
