@@ -97,14 +97,25 @@ void SkipSubBlocks(Cursor& c) {
   }
 }
 
-// Data sub-blocks up to the terminator or the end of the data, joined.
+// Data sub-blocks up to the terminator or the end of the data, joined. The
+// chain is walked once to size the buffer exactly, so the buffer never holds
+// more than the largest single image's data.
 void GatherSubBlocks(Cursor& c, std::vector<std::uint8_t>& out) {
-  out.clear();
+  Cursor probe = c;
+  std::size_t total = 0;
+  while (!probe.AtEnd()) {
+    const std::uint8_t n = probe.Byte();
+    if (n == 0) break;
+    total += probe.ReadExact(n).size();
+  }
+  out.resize(total);
+  std::uint8_t* dst = out.data();
   while (!c.AtEnd()) {
     const std::uint8_t n = c.Byte();
     if (n == 0) return;
     const auto block = c.ReadExact(n);
-    out.insert(out.end(), block.begin(), block.end());
+    std::memcpy(dst, block.data(), n);
+    dst += n;
   }
 }
 
@@ -235,7 +246,6 @@ void ReadGif(std::span<const std::uint8_t> data, GifDocument& doc) {
   GraphicControl pending;
   std::uint64_t budget = 0;
   std::vector<std::uint8_t> scratch;
-  scratch.reserve(std::min<std::size_t>(data.size(), std::size_t{1} << 24));
 
   WalkBlocks(
       c, [&](Cursor& cc) { pending = ReadGraphicControl(cc); },

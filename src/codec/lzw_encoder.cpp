@@ -73,14 +73,22 @@ class BitPacker {
   void Put(unsigned code, unsigned width) {
     acc_ |= static_cast<std::uint64_t>(code) << bits_;
     bits_ += width;
+    if (bits_ >= 32) {  // four whole bytes at once, least significant first
+      const std::uint8_t b[4] = {static_cast<std::uint8_t>(acc_), static_cast<std::uint8_t>(acc_ >> 8),
+                                 static_cast<std::uint8_t>(acc_ >> 16), static_cast<std::uint8_t>(acc_ >> 24)};
+      std::memcpy(out_, b, 4);
+      out_ += 4;
+      acc_ >>= 32;
+      bits_ -= 32;
+    }
+  }
+  // Bits left over after the end code make one more byte, zero bits included.
+  std::size_t Finish() {
     while (bits_ >= 8) {
       *out_++ = static_cast<std::uint8_t>(acc_);
       acc_ >>= 8;
       bits_ -= 8;
     }
-  }
-  // Bits left over after the end code make one more byte, zero bits included.
-  std::size_t Finish() {
     if (bits_ > 0) *out_++ = static_cast<std::uint8_t>(acc_);
     bits_ = 0;
     acc_ = 0;
@@ -100,34 +108,39 @@ std::size_t PackedBound(std::size_t n) { return n + n / 2 + n / 64 + 16; }
 
 }  // namespace
 
-// One slot per (code, pixel): finding a string's extension is a single load.
-// Only the slots filled since the last reset are cleared again, so a reset
-// costs what the coder wrote, not the table's size.
-class TGIFOutput::DirectTable {
+// The coder's own string table: 16384 slots of (key << 12 | code) in 64 KiB,
+// four times its largest fill, with linear probing. The slot of (prefix, c)
+// is a spread of c xor'ed with the prefix: the pixel's part is ready before
+// the prefix is known, so the chain from one lookup's result to the next
+// lookup's slot is a single xor. For a given pixel distinct prefixes never
+// share a first slot. An empty slot is all ones: its key part would be prefix
+// 4095 with pixel 255, a string never looked up, since the table is reset as
+// soon as code 4095 is assigned.
+class TGIFOutput::CompactTable {
  public:
-  explicit DirectTable(unsigned alphabet)
-      : alphabet_(alphabet), next_(static_cast<std::size_t>(4096) * alphabet, 0) {
-    used_.reserve(4096);
-  }
-  unsigned Alphabet() const { return alphabet_; }
-  void Reset() {
-    for (std::uint32_t i : used_) next_[i] = 0;
-    used_.clear();
-  }
+  void Reset() { std::memset(slots_, 0xFF, sizeof slots_); }
   int Find(unsigned prefix, unsigned c) const {
-    const std::uint16_t v = next_[prefix * alphabet_ + c];
-    return v == 0 ? -1 : v;
+    const std::uint32_t key = (prefix << 8) | c;
+    for (std::uint32_t h = Slot(prefix, c);; h = (h + 1) & kMask) {
+      const std::uint32_t s = slots_[h];
+      if ((s >> 12) == key) return static_cast<int>(s & 0xFFF);
+      if (s == kEmpty) return -1;
+    }
   }
   void Add(unsigned prefix, unsigned c, unsigned code) {
-    const std::uint32_t i = prefix * alphabet_ + c;
-    next_[i] = static_cast<std::uint16_t>(code);
-    used_.push_back(i);
+    std::uint32_t h = Slot(prefix, c);
+    while (slots_[h] != kEmpty) h = (h + 1) & kMask;
+    slots_[h] = (((prefix << 8) | c) << 12) | code;
   }
 
  private:
-  unsigned alphabet_;
-  std::vector<std::uint16_t> next_;  // 0: no string; codes of strings are never 0
-  std::vector<std::uint32_t> used_;
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kBits = 14;
+  static constexpr std::uint32_t kMask = (1u << kBits) - 1;
+  static std::uint32_t Slot(unsigned prefix, unsigned c) {
+    return ((c * 0x9E3779B1u) >> (32 - kBits)) ^ prefix;
+  }
+  std::uint32_t slots_[1u << kBits];
 };
 
 TGIFOutput::TGIFOutput() = default;
@@ -167,7 +180,7 @@ void TGIFOutput::CompressLZW(Table& table) {
   unsigned sinceClear = 0;
   auto emit = [&](unsigned code) {
     ++sinceClear;
-    while (clear + sinceClear >= limit && width < 12) {
+    if (clear + sinceClear >= limit && width < 12) {  // one code grows it by one step at most
       ++width;
       limit <<= 1;
     }
@@ -243,10 +256,8 @@ void TGIFOutput::GetLZWStream(std::vector<std::uint8_t>& out, const TBitmap& bit
     HashedStrings table(hashed);
     CompressLZW(table);
   } else {
-    const unsigned alphabet = 1u << (codeSize_ - 1);
-    if (!directTable_ || directTable_->Alphabet() != alphabet)
-      directTable_ = std::make_unique<DirectTable>(alphabet);
-    CompressLZW(*directTable_);
+    if (!table_) table_ = std::make_unique<CompactTable>();
+    CompressLZW(*table_);
   }
 
   const std::size_t size = outStream_.size();

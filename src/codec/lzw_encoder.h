@@ -13,8 +13,8 @@ namespace orvane::codec {
 
 // The reference string table: open addressing over 8009 prime-sized slots,
 // key (prefix << 8 | pixel) in the upper 20 bits and the code in the lower 12.
-// The encoder's own table is a faster direct-indexed one; this one stays as
-// the yardstick it is checked against.
+// The encoder's own table is a faster, cache-sized one; this one stays as the
+// yardstick it is checked against.
 class THashTable {
  public:
   static constexpr int kSlots = 8009;
@@ -47,8 +47,8 @@ class TGIFOutput {
   void SetCurrentIndex(std::uint16_t v) { currentIndex_ = v; }
   bool UseLZW() const { return useLZW_; }
   void SetUseLZW(bool v) { useLZW_ = v; }
-  // Codes the strings with the reference hashed table instead of the direct
-  // table; the output is the same, only slower.
+  // Codes the strings with the reference hashed table instead of the
+  // encoder's own; the output is the same, only slower.
   void SetUseHashTable(bool v) { useHashTable_ = v; }
 
   // Appends the frame's image data to `out`. Rows are taken in the bitmap's
@@ -58,7 +58,7 @@ class TGIFOutput {
   void GetLZWStream(std::vector<std::uint8_t>& out, const platform::TBitmap& bitmap);
 
  private:
-  class DirectTable;
+  class CompactTable;
   void BuildIndexStream(const platform::TBitmap& bitmap);
   template <class Table>
   void CompressLZW(Table& table);
@@ -73,7 +73,7 @@ class TGIFOutput {
   bool useHashTable_ = false;
   std::vector<std::uint8_t> inStream_;
   std::vector<std::uint8_t> outStream_;
-  std::unique_ptr<DirectTable> directTable_;
+  std::unique_ptr<CompactTable> table_;
 };
 
 }  // namespace orvane::codec

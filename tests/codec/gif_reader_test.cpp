@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 #include "codec/gif_builder.h"
@@ -10,6 +11,7 @@
 #include "codec/lzw_test_support.h"
 #include "image/gif_image.h"
 #include "platform/errors.h"
+#include "support/gif_peers.h"
 
 namespace orvane::image {
 namespace {
@@ -291,6 +293,30 @@ TEST(GifReader, FirstImageForOneFrame) {
   EXPECT_EQ(r.bitmap.PixelFormat(), TPixelFormat::pf8bit);
   EXPECT_EQ(r.bitmap.PaletteCount(), 256);
   EXPECT_FALSE(codec::ReadFirstImage(GifBuilder().Screen(1, 1, 0).Trailer().bytes, seed, 0).found);
+}
+
+}  // namespace
+}  // namespace orvane::image
+
+namespace orvane::image {
+namespace {
+
+// Inputs the fuzzer once found troublesome: each must end in a result or a
+// clear error.
+TEST(GifReader, FuzzRegressions) {
+  const std::filesystem::path dir = std::filesystem::path(ORVANE_SOURCE_DIR) / "tests/codec/regressions";
+  int seen = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    SCOPED_TRACE(e.path().filename().string());
+    const auto bytes = testing::ReadAll(e.path().string());
+    TvkGIFImage img;
+    try {
+      img.LoadFromStream(bytes);
+    } catch (const platform::Exception&) {
+    }
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
 }
 
 }  // namespace
