@@ -161,13 +161,4 @@ void TvkGIFImage::GetDimensionsFromFile(const std::string& FileName, std::uint16
   GetDimensionsFromStream(platform::ReadFileBytes(FileName), Width, Height);
 }
 
-// Replacing one frame needs the colour conversions; the colour work brings
-// these two.
-void TvkGIFImage::LoadFrameFromStream(std::span<const std::uint8_t>, int) {
-  throw platform::EInvalidGraphic("Not implemented yet.");
-}
-void TvkGIFImage::LoadFrameFromFile(const std::string&, int) {
-  throw platform::EInvalidGraphic("Not implemented yet.");
-}
-
 }  // namespace orvane::image
