@@ -1,0 +1,77 @@
+// Pixels, shapes, fills, polygons, and drawing and measuring text.
+#include "automation/member_helpers.h"
+#include "automation/tgif.h"
+
+namespace orvane::automation {
+
+using namespace platform;
+
+HRESULT Tgif::get_Pixel(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR* /*Value*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::put_Pixel(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR /*Value*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::ClearImage(std::int32_t /*Index*/, std::int32_t /*Width*/, std::int32_t /*Height*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::DrawArc(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*X3*/, std::int32_t /*Y3*/, std::int32_t /*X4*/, std::int32_t /*Y4*/, std::int32_t /*Index*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::DrawChord(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*X3*/, std::int32_t /*Y3*/, std::int32_t /*X4*/, std::int32_t /*Y4*/, std::int32_t /*Index*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::DrawEllipse(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*Index*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::DrawPie(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*X3*/, std::int32_t /*Y3*/, std::int32_t /*X4*/, std::int32_t /*Y4*/, std::int32_t /*Index*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::DrawRectangle(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*Index*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::DrawRoundRect(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*X3*/, std::int32_t /*Y3*/, std::int32_t /*Index*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::DrawLine(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*Index*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::FloodFill(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::FillToBorder(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR /*Color*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::PointAdd(std::int32_t /*X*/, std::int32_t /*Y*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::DrawPolygon(std::int32_t /*Index*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::DrawText(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR /*Text*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::get_TextWidth(BSTR /*Text*/, std::int32_t* /*Value*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+HRESULT Tgif::get_TextHeight(BSTR /*Text*/, std::int32_t* /*Value*/) {
+  return Guarded([] { NotImplementedYet(); });
+}
+
+}  // namespace orvane::automation

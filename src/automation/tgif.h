@@ -1,0 +1,87 @@
+// Tgif: the implementation of the `gif` object. It owns one image for its
+// whole life, keeps the merge and text settings of its own, and answers for
+// Igif, IDispatch, ISupportErrorInfo, IProvideClassInfo and IUnknown.
+//
+// Where member bodies live (one file per area, so each can change alone):
+//   members_colour_tables.cpp  colours, colour tables, colour depth, colour indexes
+//   members_settings.cpp       pen, brush, text, loop, merge, web and filter settings
+//   members_frames.cpp         frame properties, frame list, screen size
+//   members_io.cpp             files, byte arrays, bitmap handles, AddFrame, Version
+//   members_drawing.cpp        pixels, shapes, fills, polygons, text drawing and measuring
+//   members_transforms.cpp     resize, scale, crop, rotate, flip
+//   members_merge_web.cpp      merges and URL reading
+//   members_optimisation.cpp   frame optimisation, colour-table optimisation
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "automation/igif.h"
+#include "image/gif_image.h"
+#include "image/gif_types.h"
+
+namespace orvane::automation {
+
+class Tgif final : public Igif, public platform::ISupportErrorInfo, public platform::IProvideClassInfo {
+ public:
+  Tgif();
+  Tgif(const Tgif&) = delete;
+  Tgif& operator=(const Tgif&) = delete;
+
+  // Runs once right after construction: creates the image and sets the
+  // object's own settings.
+  void Initialize();
+
+  // IUnknown (one identity for all interfaces)
+  HRESULT QueryInterface(platform::REFIID riid, void** ppv) override;
+  platform::ULONG AddRef() override;
+  platform::ULONG Release() override;
+
+  // IDispatch
+  HRESULT GetTypeInfoCount(platform::UINT* count) override;
+  HRESULT GetTypeInfo(platform::UINT index, platform::LCID lcid, platform::ITypeInfo** info) override;
+  HRESULT GetIDsOfNames(platform::REFIID riid, platform::LPOLESTR* names, platform::UINT count,
+                        platform::LCID lcid, platform::DISPID* ids) override;
+  HRESULT Invoke(platform::DISPID id, platform::REFIID riid, platform::LCID lcid, platform::WORD flags,
+                 platform::DISPPARAMS* params, platform::VARIANT* result, platform::EXCEPINFO* excep,
+                 platform::UINT* arg_err) override;
+
+  // ISupportErrorInfo
+  HRESULT InterfaceSupportsErrorInfo(platform::REFIID riid) override;
+  // IProvideClassInfo
+  HRESULT GetClassInfo(platform::ITypeInfo** info) override;
+
+  // Igif: every member of the table.
+#define ORVANE_TGIF_DECLARE(number, dispid, name, kind, ...) \
+  HRESULT ORVANE_CXX_NAME(kind, name)(ORVANE_CXX_PARAMS(__VA_ARGS__)) override;
+  ORVANE_GIF_MEMBERS(ORVANE_TGIF_DECLARE)
+#undef ORVANE_TGIF_DECLARE
+
+  // Number of live objects, for the server's unload question.
+  static long LiveObjects();
+
+ private:
+  ~Tgif();
+  // Frees the image; runs when the last reference goes.
+  void Destroy();
+
+  // Frame index check: "Index out of range." outside 0..FrameCount-1.
+  image::TGIFFrame& CheckedFrame(int index) const;
+  void CheckFrameIndex(int index) const;
+  // 2, 16 or 256, following the image's colour depth.
+  int ColourTableSize() const;
+  void CheckColourIndex(int index, const char* message) const;
+
+  std::atomic<platform::ULONG> refs_{1};
+
+  // Fields, in declaration order.
+  std::unique_ptr<image::TvkGIFImage> FGif;
+  std::int32_t FFileSize = 0;
+  bool FTransparentMerge = false;
+  bool FMergeReverse = false;
+  platform::TColor FTransparentMergeColour = 0;
+  image::TMergePaletteOptions FMergePalette = image::TMergePaletteOptions::mpCombine;
+  std::int32_t FTextSize = 0;
+};
+
+}  // namespace orvane::automation

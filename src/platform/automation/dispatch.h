@@ -1,0 +1,216 @@
+// Late binding: IDispatch with its call frame, the type information a client
+// can browse, and the interfaces of class information and rich errors.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/automation/bstr.h"
+#include "platform/automation/guid.h"
+#include "platform/automation/hresult.h"
+#include "platform/automation/unknown.h"
+#include "platform/automation/variant.h"
+
+namespace orvane::platform {
+
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using MEMBERID = DISPID;
+using HREFTYPE = DWORD;
+using LPOLESTR = OLECHAR*;
+
+inline constexpr DISPID DISPID_UNKNOWN = -1;
+inline constexpr DISPID DISPID_PROPERTYPUT = -3;
+inline constexpr MEMBERID MEMBERID_NIL = -1;
+
+enum : WORD {
+  DISPATCH_METHOD = 0x1,
+  DISPATCH_PROPERTYGET = 0x2,
+  DISPATCH_PROPERTYPUT = 0x4,
+  DISPATCH_PROPERTYPUTREF = 0x8,
+};
+
+// Arguments in reverse order: rgvarg[0] is the last one. A property put names
+// its value DISPID_PROPERTYPUT.
+struct DISPPARAMS {
+  VARIANTARG* rgvarg = nullptr;
+  DISPID* rgdispidNamedArgs = nullptr;
+  UINT cArgs = 0;
+  UINT cNamedArgs = 0;
+};
+
+struct EXCEPINFO {
+  WORD wCode = 0;
+  WORD wReserved = 0;
+  BSTR bstrSource = nullptr;
+  BSTR bstrDescription = nullptr;
+  BSTR bstrHelpFile = nullptr;
+  DWORD dwHelpContext = 0;
+  void* pvReserved = nullptr;
+  HRESULT (*pfnDeferredFillIn)(EXCEPINFO*) = nullptr;
+  SCODE scode = 0;
+};
+
+// Frees the strings an EXCEPINFO holds and zeroes it.
+void ClearExcepInfo(EXCEPINFO* info);
+
+// --- Type information -------------------------------------------------------
+
+enum TYPEKIND { TKIND_ENUM = 0, TKIND_RECORD, TKIND_MODULE, TKIND_INTERFACE, TKIND_DISPATCH,
+                TKIND_COCLASS, TKIND_ALIAS, TKIND_UNION };
+enum FUNCKIND { FUNC_VIRTUAL = 0, FUNC_PUREVIRTUAL, FUNC_NONVIRTUAL, FUNC_STATIC, FUNC_DISPATCH };
+enum INVOKEKIND { INVOKE_FUNC = 1, INVOKE_PROPERTYGET = 2, INVOKE_PROPERTYPUT = 4,
+                  INVOKE_PROPERTYPUTREF = 8 };
+enum CALLCONV { CC_CDECL = 1, CC_STDCALL = 4 };
+enum VARKIND { VAR_PERINSTANCE = 0, VAR_STATIC, VAR_CONST, VAR_DISPATCH };
+
+enum : WORD {
+  PARAMFLAG_NONE = 0,
+  PARAMFLAG_FIN = 0x1,
+  PARAMFLAG_FOUT = 0x2,
+  PARAMFLAG_FRETVAL = 0x8,
+};
+enum : WORD { TYPEFLAG_FCANCREATE = 0x2, TYPEFLAG_FDUAL = 0x40, TYPEFLAG_FOLEAUTOMATION = 0x100,
+              TYPEFLAG_FDISPATCHABLE = 0x1000 };
+
+struct TYPEDESC {
+  // VT_PTR for a pointer (lptdesc is the pointee), VT_USERDEFINED for a named
+  // type (hreftype opens it through GetRefTypeInfo), otherwise the VARTYPE.
+  union {
+    const TYPEDESC* lptdesc;
+    HREFTYPE hreftype;
+  };
+  VARTYPE vt;
+};
+inline constexpr VARTYPE VT_PTR = 26;
+
+struct PARAMDESC {
+  void* pparamdescex = nullptr;
+  WORD wParamFlags = PARAMFLAG_NONE;
+};
+
+struct ELEMDESC {
+  TYPEDESC tdesc;
+  PARAMDESC paramdesc;
+};
+
+struct FUNCDESC {
+  MEMBERID memid;
+  SCODE* lprgscode;
+  ELEMDESC* lprgelemdescParam;
+  FUNCKIND funckind;
+  INVOKEKIND invkind;
+  CALLCONV callconv;
+  std::int16_t cParams;
+  std::int16_t cParamsOpt;
+  std::int16_t oVft;
+  std::int16_t cScodes;
+  ELEMDESC elemdescFunc;
+  WORD wFuncFlags;
+};
+
+struct VARDESC {
+  MEMBERID memid;
+  VARIANT* lpvarValue;
+  ELEMDESC elemdescVar;
+  WORD wVarFlags;
+  VARKIND varkind;
+};
+
+struct TYPEATTR {
+  GUID guid;
+  LCID lcid;
+  MEMBERID memidConstructor;
+  MEMBERID memidDestructor;
+  ULONG cbSizeInstance;
+  TYPEKIND typekind;
+  WORD cFuncs;
+  WORD cVars;
+  WORD cImplTypes;
+  WORD cbSizeVft;
+  WORD cbAlignment;
+  WORD wTypeFlags;
+  WORD wMajorVerNum;
+  WORD wMinorVerNum;
+  TYPEDESC tdescAlias;
+};
+
+inline constexpr IID IID_ITypeInfo = MakeGuid("{00020401-0000-0000-C000-000000000046}");
+
+// The browsing part of the runtime's type information.
+struct ITypeInfo : IUnknown {
+  virtual HRESULT GetTypeAttr(TYPEATTR** attr) = 0;
+  virtual HRESULT GetFuncDesc(UINT index, FUNCDESC** desc) = 0;
+  virtual HRESULT GetVarDesc(UINT index, VARDESC** desc) = 0;
+  virtual HRESULT GetNames(MEMBERID memid, BSTR* names, UINT maxNames, UINT* count) = 0;
+  virtual HRESULT GetRefTypeOfImplType(UINT index, HREFTYPE* ref) = 0;
+  virtual HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) = 0;
+  virtual HRESULT GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString,
+                                   DWORD* helpContext, BSTR* helpFile) = 0;
+  virtual HRESULT GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info) = 0;
+  virtual void ReleaseTypeAttr(TYPEATTR* attr) = 0;
+  virtual void ReleaseFuncDesc(FUNCDESC* desc) = 0;
+  virtual void ReleaseVarDesc(VARDESC* desc) = 0;
+
+ protected:
+  ~ITypeInfo() = default;
+};
+
+// --- IDispatch --------------------------------------------------------------
+
+inline constexpr IID IID_IDispatch = MakeGuid("{00020400-0000-0000-C000-000000000046}");
+inline constexpr IID IID_NULL = GUID_NULL;
+
+struct IDispatch : IUnknown {
+  virtual HRESULT GetTypeInfoCount(UINT* count) = 0;
+  virtual HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) = 0;
+  virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                                DISPID* ids) = 0;
+  virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                         VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) = 0;
+
+ protected:
+  ~IDispatch() = default;
+};
+
+// --- Class information and rich errors --------------------------------------
+
+inline constexpr IID IID_IProvideClassInfo = MakeGuid("{B196B283-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr IID IID_ISupportErrorInfo = MakeGuid("{DF0B3D60-548F-101B-8E65-08002B2BD119}");
+inline constexpr IID IID_IErrorInfo = MakeGuid("{1CF2B120-547D-101B-8E65-08002B2BD119}");
+
+struct IProvideClassInfo : IUnknown {
+  virtual HRESULT GetClassInfo(ITypeInfo** info) = 0;
+
+ protected:
+  ~IProvideClassInfo() = default;
+};
+
+struct ISupportErrorInfo : IUnknown {
+  // S_OK when the interface publishes error information, S_FALSE otherwise.
+  virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
+
+ protected:
+  ~ISupportErrorInfo() = default;
+};
+
+struct IErrorInfo : IUnknown {
+  virtual HRESULT GetGUID(GUID* guid) = 0;
+  virtual HRESULT GetSource(BSTR* source) = 0;
+  virtual HRESULT GetDescription(BSTR* description) = 0;
+  virtual HRESULT GetHelpFile(BSTR* helpFile) = 0;
+  virtual HRESULT GetHelpContext(DWORD* helpContext) = 0;
+
+ protected:
+  ~IErrorInfo() = default;
+};
+
+// Creates an error-information object with the given contents (texts may be
+// null), reference count 1.
+HRESULT CreateErrorInfo(REFIID iid, const OLECHAR* source, const OLECHAR* description,
+                        const OLECHAR* helpFile, DWORD helpContext, IErrorInfo** out);
+// The calling thread's error information: SetErrorInfo replaces it (null
+// clears it); GetErrorInfo hands it over and clears it, S_FALSE when none.
+HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
+HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** info);
+
+}  // namespace orvane::platform

@@ -1,0 +1,47 @@
+// Status codes of the automation runtime. A member returns one of these; a
+// negative value is a failure.
+#pragma once
+
+#include <cstdint>
+
+namespace orvane::platform {
+
+using HRESULT = std::int32_t;
+using SCODE = HRESULT;
+using ULONG = std::uint32_t;
+using DISPID = std::int32_t;
+using LCID = std::uint32_t;
+
+constexpr HRESULT MakeStatus(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
+
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_UNEXPECTED = MakeStatus(0x8000FFFFu);
+inline constexpr HRESULT E_NOTIMPL = MakeStatus(0x80004001u);
+inline constexpr HRESULT E_NOINTERFACE = MakeStatus(0x80004002u);
+inline constexpr HRESULT E_POINTER = MakeStatus(0x80004003u);
+inline constexpr HRESULT E_FAIL = MakeStatus(0x80004005u);
+inline constexpr HRESULT E_OUTOFMEMORY = MakeStatus(0x8007000Eu);
+inline constexpr HRESULT E_INVALIDARG = MakeStatus(0x80070057u);
+inline constexpr HRESULT CLASS_E_NOAGGREGATION = MakeStatus(0x80040110u);
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeStatus(0x80040111u);
+inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeStatus(0x8002802Bu);
+
+inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = MakeStatus(0x80020001u);
+inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeStatus(0x80020003u);
+inline constexpr HRESULT DISP_E_PARAMNOTFOUND = MakeStatus(0x80020004u);
+inline constexpr HRESULT DISP_E_TYPEMISMATCH = MakeStatus(0x80020005u);
+inline constexpr HRESULT DISP_E_UNKNOWNNAME = MakeStatus(0x80020006u);
+inline constexpr HRESULT DISP_E_NONAMEDARGS = MakeStatus(0x80020007u);
+inline constexpr HRESULT DISP_E_BADVARTYPE = MakeStatus(0x80020008u);
+inline constexpr HRESULT DISP_E_EXCEPTION = MakeStatus(0x80020009u);
+inline constexpr HRESULT DISP_E_OVERFLOW = MakeStatus(0x8002000Au);
+inline constexpr HRESULT DISP_E_BADINDEX = MakeStatus(0x8002000Bu);
+inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeStatus(0x8002000Eu);
+inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = MakeStatus(0x8002000Fu);
+inline constexpr HRESULT DISP_E_ARRAYISLOCKED = MakeStatus(0x8002000Du);
+
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+}  // namespace orvane::platform

@@ -1,0 +1,71 @@
+// The root interface of every automation object: identity by interface
+// identifier and a reference count; the object frees itself at zero.
+#pragma once
+
+#include "platform/automation/guid.h"
+#include "platform/automation/hresult.h"
+
+namespace orvane::platform {
+
+inline constexpr IID IID_IUnknown = MakeGuid("{00000000-0000-0000-C000-000000000046}");
+
+struct IUnknown {
+  virtual HRESULT QueryInterface(REFIID riid, void** ppv) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+
+ protected:
+  ~IUnknown() = default;  // objects are released, never deleted through an interface
+};
+
+// Holds one reference and releases it on every path.
+template <class T>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ComPtr(T* p) : p_(p) {  // adds its own reference
+    if (p_) p_->AddRef();
+  }
+  ComPtr(const ComPtr& o) : ComPtr(o.p_) {}
+  ComPtr(ComPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  ComPtr& operator=(ComPtr o) noexcept {
+    T* t = p_;
+    p_ = o.p_;
+    o.p_ = t;
+    return *this;
+  }
+  ~ComPtr() {
+    if (p_) p_->Release();
+  }
+  static ComPtr Attach(T* p) {  // takes over a reference the caller already holds
+    ComPtr c;
+    c.p_ = p;
+    return c;
+  }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  T** out() {
+    reset();
+    return &p_;
+  }
+  void reset() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+  }
+  T* Detach() {
+    T* p = p_;
+    p_ = nullptr;
+    return p;
+  }
+  template <class U>
+  HRESULT As(ComPtr<U>& other, REFIID iid) const {
+    if (!p_) return E_POINTER;
+    return p_->QueryInterface(iid, reinterpret_cast<void**>(other.out()));
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
+}  // namespace orvane::platform
