@@ -1,0 +1,187 @@
+// orvane: an automation client for the shell. It creates one `gif` object and
+// runs steps against it by member name, as a late-binding script would.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "automation/identifiers.h"
+#include "automation/igif.h"
+#include "member_listing.h"
+#include "step.h"
+#include "value_text.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::platform;
+
+constexpr const char* kUsage =
+    "usage: orvane [--keep-going] [--list] STEP...\n"
+    "       orvane [--keep-going] -f SCRIPT\n"
+    "STEP:  Name | Name(a, b, ...) | Name = v | Name(a, ...) = v, each optionally followed by > PATH\n"
+    "values: 12, -3, &HFF, 1.5, \"text\", True, False, Empty, \"a\" & Chr(13) & \"b\", Bytes(\"path\")\n";
+
+void ReportError(const std::string& description, HRESULT status) {
+  std::fflush(stdout);
+  std::cout.flush();
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(status));
+  std::cerr << "error: " << description << " (" << code << ")" << std::endl;
+}
+
+// The runtime's own wording for dispatch failures that carry no description.
+std::string DispatchMessage(HRESULT hr) {
+  switch (hr) {
+    case DISP_E_UNKNOWNNAME: return "Unknown name.";
+    case DISP_E_MEMBERNOTFOUND: return "Member not found.";
+    case DISP_E_BADPARAMCOUNT: return "Invalid number of parameters.";
+    case DISP_E_TYPEMISMATCH: return "Type mismatch.";
+    case DISP_E_OVERFLOW: return "Out of present range.";
+    case DISP_E_PARAMNOTOPTIONAL: return "Parameter not optional.";
+    case DISP_E_NONAMEDARGS: return "Does not support named arguments.";
+    case DISP_E_BADVARTYPE: return "Bad variable type.";
+    default: return "Call failed.";
+  }
+}
+
+class Runner {
+ public:
+  explicit Runner(IDispatch* object) : object_(object) {}
+
+  // Runs one step; false when it failed (the error is reported).
+  bool Run(const std::string& text) {
+    cli::Step step;
+    try {
+      step = cli::ParseStep(text);
+    } catch (const cli::SyntaxError& e) {
+      ReportError(std::string("Syntax error: ") + e.what(), E_INVALIDARG);
+      return false;
+    }
+    std::u16string wide = Utf8ToUtf16(step.name);
+    LPOLESTR names[] = {wide.data()};
+    DISPID id = DISPID_UNKNOWN;
+    if (HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0, &id); FAILED(hr)) {
+      ReportError(DispatchMessage(hr) + " " + step.name, hr);
+      return false;
+    }
+    // Arguments go last first; a put's value is the named first one.
+    std::vector<VARIANT> args;
+    if (step.put_value) args.push_back(*step.put_value->get());
+    for (auto it = step.args.rbegin(); it != step.args.rend(); ++it) args.push_back(*it->get());
+    DISPID put_name = DISPID_PROPERTYPUT;
+    DISPPARAMS params{args.data(), step.put_value ? &put_name : nullptr,
+                      static_cast<UINT>(args.size()), step.put_value ? 1u : 0u};
+    const WORD flags = step.put_value ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    Variant result;
+    EXCEPINFO excep{};
+    UINT arg_err = 0;
+    const HRESULT hr = object_->Invoke(id, IID_NULL, 0, flags, &params, result.get(), &excep, &arg_err);
+    if (hr == DISP_E_EXCEPTION) {
+      const std::string description = Utf16ToUtf8(BstrView(excep.bstrDescription));
+      ReportError(description, excep.scode);
+      ClearExcepInfo(&excep);
+      return false;
+    }
+    ClearExcepInfo(&excep);
+    if (FAILED(hr)) {
+      std::string what = DispatchMessage(hr) + " " + step.name;
+      if (hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW)
+        what += " (argument " + std::to_string(args.size() - arg_err) + ")";
+      ReportError(what, hr);
+      return false;
+    }
+    return Emit(result, step.output_path);
+  }
+
+ private:
+  static bool Emit(const Variant& result, const std::string& path) {
+    if (path.empty()) {
+      if (result.vt() != VT_EMPTY) std::cout << cli::ValueText(*result.get()) << '\n';
+      return true;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) {
+      std::vector<std::uint8_t> bytes;
+      if (cli::ByteArrayContents(*result.get(), &bytes))
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      else if (result.vt() != VT_EMPTY)
+        out << cli::ValueText(*result.get()) << '\n';
+    }
+    if (!out) {
+      ReportError("Cannot write " + path, E_FAIL);
+      return false;
+    }
+    return true;
+  }
+
+  IDispatch* object_;
+};
+
+bool ReadScript(const std::string& path, std::vector<std::string>* steps) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#' || line[first] == '\'') continue;
+    steps->push_back(line.substr(first));
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool keep_going = false, list = false;
+  std::vector<std::string> steps;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--keep-going") {
+      keep_going = true;
+    } else if (arg == "--list") {
+      list = true;
+    } else if (arg == "-f") {
+      if (i + 1 >= argc) {
+        std::cerr << kUsage;
+        return 2;
+      }
+      const std::string path = argv[++i];
+      if (!ReadScript(path, &steps)) {
+        std::cerr << "orvane: cannot read " << path << "\n";
+        return 2;
+      }
+    } else if (arg == "-h" || arg == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else {
+      steps.push_back(arg);
+    }
+  }
+  if (!list && steps.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+
+  ComPtr<automation::Igif> gif;
+  if (FAILED(automation::CreateGifObject(automation::IID_Igif, reinterpret_cast<void**>(gif.out())))) {
+    ReportError("Cannot create the gif object.", E_FAIL);
+    return 1;
+  }
+  if (list && !cli::PrintMemberList(gif.get(), std::cout)) {
+    ReportError("Cannot read the type information.", E_FAIL);
+    return 1;
+  }
+  Runner runner(gif.get());
+  bool failed = false;
+  for (const std::string& step : steps) {
+    if (!runner.Run(step)) {
+      failed = true;
+      if (!keep_going) break;
+    }
+  }
+  std::cout.flush();
+  return failed ? 1 : 0;
+}
