@@ -34,7 +34,10 @@ bool ByteArrayContents(const VARIANT& v, std::vector<std::uint8_t>* bytes) {
 std::string ValueText(const VARIANT& v) {
   if (SAFEARRAY* psa = ArrayOf(v)) {
     const std::size_t n = ElementCount(psa);
-    return "<" + std::to_string(n) + ((v.vt & VT_TYPEMASK) == VT_UI1 ? " bytes>" : " elements>");
+    std::string text = std::to_string(n);
+    text.insert(text.begin(), '<');
+    text.append((v.vt & VT_TYPEMASK) == VT_UI1 ? " bytes>" : " elements>");
+    return text;
   }
   switch (v.vt & ~VT_BYREF) {
     case VT_EMPTY: return "";
