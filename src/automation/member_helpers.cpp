@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 
 namespace orvane::automation {
 
