@@ -217,7 +217,6 @@ TEST(GifObject, IndexChecksFailWithTheirMessages) {
 
 TEST(GifObject, ColourIndexesFollowTheColourDepth) {
   GifObject gif;
-  // 256 entries at 8 bits; the other depths need the colour conversion.
   EXPECT_EQ(gif.Put(u"GCTEntry", Variant::Str(u"112233"), {Variant::I4(255)}).hr, S_OK);
   EXPECT_EQ(Text(gif.Call(u"GCTEntry", {Variant::I4(255)}).value), "112233");
   EXPECT_EQ(gif.Put(u"BackgroundColor", Variant::I4(255)).hr, S_OK);
@@ -229,6 +228,32 @@ TEST(GifObject, ColourIndexesFollowTheColourDepth) {
   EXPECT_EQ(Text(gif.Call(u"ColorIndex", {Variant::Str(u"FEDCBA"), Variant::I4(0)}).value), "-1");
   gif.Put(u"TransparentColor", Variant::I4(7), {Variant::I4(0)});
   EXPECT_EQ(Text(gif.Call(u"TransparentColorString", {Variant::I4(0)}).value), "ABCDEF");
+}
+
+TEST(GifObject, ColourIndexChecksFollowTheDepth) {
+  const struct {
+    int depth;
+    int size;
+  } kDepths[] = {{1, 2}, {4, 16}, {8, 256}};
+  for (const auto& d : kDepths) {
+    GifObject gif;
+    ASSERT_EQ(gif.Put(u"ColorDepth", Variant::I4(d.depth)).hr, S_OK) << d.depth;
+    gif.Call(u"AddFrame");
+    EXPECT_EQ(Text(gif.Call(u"ColorDepth").value), std::to_string(d.depth));
+    EXPECT_EQ(Text(gif.Call(u"ColorTableSize").value), std::to_string(d.size));
+    for (int index : {0, d.size - 1}) {
+      EXPECT_EQ(gif.Call(u"GCTEntry", {Variant::I4(index)}).hr, S_OK) << d.depth << "/" << index;
+      EXPECT_EQ(gif.Call(u"LCTEntry", {Variant::I4(0), Variant::I4(index)}).hr, S_OK) << d.depth;
+      EXPECT_EQ(gif.Put(u"BackgroundColor", Variant::I4(index)).hr, S_OK) << d.depth;
+    }
+    for (int index : {-1, d.size}) {
+      EXPECT_EQ(gif.Call(u"GCTEntry", {Variant::I4(index)}).description, "Index out of range.");
+      EXPECT_EQ(gif.Call(u"LCTEntry", {Variant::I4(0), Variant::I4(index)}).description,
+                "Colour index out of range.");
+      EXPECT_EQ(gif.Put(u"BackgroundColor", Variant::I4(index)).description, "Index out of range.");
+    }
+    EXPECT_EQ(Text(gif.Call(u"BackgroundColor").value), std::to_string(d.size - 1));
+  }
 }
 
 TEST(GifObject, GlobalTableAndLocalTables) {
