@@ -3,6 +3,7 @@
 // as a call through the function table, and is described as the table says.
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "automation/member_info.h"
 #include "gif_fixture.h"
@@ -245,6 +246,57 @@ TEST(TypeInfo, ClassAndEnumerations) {
   brush->GetDocumentation(vd->memid, value_name.out(), nullptr, nullptr, nullptr);
   EXPECT_EQ(value_name.view(), u"fsBDiagonal");
   brush->ReleaseVarDesc(vd);
+}
+
+}  // namespace
+}  // namespace orvane::automation::testing
+
+namespace orvane::automation::testing {
+namespace {
+
+// Scripts pass their variables by reference; the value behind is what counts.
+TEST(Dispatch, ArgumentsByReferenceAreFollowed) {
+  GifObject gif;
+  gif.Call(u"AddFrame");
+  Variant delay = Variant::Str(u"250");
+  VARIANT by_ref;
+  VariantInit(&by_ref);
+  by_ref.vt = VT_BYREF | VT_VARIANT;
+  by_ref.pvarVal = delay.get();
+  LONG index = 0;
+  VARIANT index_ref;
+  VariantInit(&index_ref);
+  index_ref.vt = VT_BYREF | VT_I4;
+  index_ref.plVal = &index;
+  VARIANT args[2] = {by_ref, index_ref};  // value (named), then Index
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS params{args, &put, 2, 1};
+  std::u16string name = u"Delay";
+  LPOLESTR names[] = {name.data()};
+  DISPID id = 0;
+  gif->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  ASSERT_EQ(gif->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Text(gif.Call(u"Delay", {Variant::I4(0)}).value), "250");
+  EXPECT_EQ(BstrView(delay.get()->bstrVal), u"250");  // the caller's variable is untouched
+}
+
+// Objects share nothing, and each thread sees only its own errors.
+TEST(Dispatch, SeparateObjectsOnSeparateThreads) {
+  auto work = [](int loops, bool fail, std::string* last) {
+    GifObject gif;
+    for (int i = 0; i < 200; ++i) {
+      gif.Put(u"LoopCount", Variant::I4(loops));
+      if (fail) gif.Call(u"GCTEntry", {Variant::I4(999)});
+    }
+    const std::string error = LastErrorDescription();
+    *last = Text(gif.Call(u"LoopCount").value) + "|" + error;
+  };
+  std::string a, b;
+  std::thread ta(work, 5, true, &a), tb(work, 9, false, &b);
+  ta.join();
+  tb.join();
+  EXPECT_EQ(a, "5|Index out of range.");
+  EXPECT_EQ(b, "9|<none>");
 }
 
 }  // namespace
