@@ -1,6 +1,7 @@
 // Files, byte arrays and bitmap handles in and out, AddFrame and Version.
 #include "automation/member_helpers.h"
 #include "automation/tgif.h"
+#include "platform/bitmap_handles.h"
 
 namespace orvane::automation {
 
@@ -80,12 +81,26 @@ HRESULT Tgif::AddFrame(std::int32_t* Index) {
   return Returning(Index, [&] { return FGif->AddFrame(); });
 }
 
-HRESULT Tgif::get_FrameHandle(std::int32_t /*Index*/, BitmapHandle* /*Value*/) {
-  return Guarded([] { NotImplementedYet(); });
+// Every read makes a new handle holding a copy of the frame's bitmap; the
+// caller owns it and destroys it.
+HRESULT Tgif::get_FrameHandle(std::int32_t Index, BitmapHandle* Value) {
+  return Returning(Value, [&] {
+    CheckFrameIndex(Index);
+    TBitmap copy;
+    FGif->Frame(Index).AssignTo(&copy);
+    return static_cast<BitmapHandle>(CreateBitmapHandle(std::move(copy)));
+  });
 }
 
-HRESULT Tgif::put_FrameHandle(std::int32_t /*Index*/, BitmapHandle /*Value*/) {
-  return Guarded([] { NotImplementedYet(); });
+// The member takes the handle over: its bitmap is converted into the frame
+// and the handle is gone afterwards, whether the conversion succeeds or not.
+// A handle of 0 or one the table does not know gives an empty bitmap.
+HRESULT Tgif::put_FrameHandle(std::int32_t Index, BitmapHandle Value) {
+  return Guarded([&] {
+    CheckFrameIndex(Index);
+    const TBitmap bitmap = TakeBitmapHandle(static_cast<HBITMAP>(Value));
+    FGif->AssignToFrame(&bitmap, Index);
+  });
 }
 
 HRESULT Tgif::get_Version(BSTR* Value) {

@@ -1,5 +1,6 @@
 // orvane: an automation client for the shell. It creates one `gif` object and
 // runs steps against it by member name, as a late-binding script would.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 
 #include "automation/identifiers.h"
 #include "automation/igif.h"
+#include "platform/bitmap_handles.h"
 #include "member_listing.h"
 #include "step.h"
 #include "value_text.h"
@@ -21,7 +23,17 @@ constexpr const char* kUsage =
     "usage: orvane [--keep-going] [--list] STEP...\n"
     "       orvane [--keep-going] -f SCRIPT\n"
     "STEP:  Name | Name(a, b, ...) | Name = v | Name(a, ...) = v, each optionally followed by > PATH\n"
-    "values: 12, -3, &HFF, 1.5, \"text\", True, False, Empty, \"a\" & Chr(13) & \"b\", Bytes(\"path\")\n";
+    "values: 12, -3, &HFF, 1.5, \"text\", True, False, Empty, \"a\" & Chr(13) & \"b\", Bytes(\"path\"),\n"
+    "        Bitmap(\"photo.png\") (a PNG or BMP file as a bitmap handle)\n"
+    "A bitmap handle result written > PATH.png or > PATH.bmp becomes that picture file.\n";
+
+// True for PATH.png and PATH.bmp, any letter case.
+bool IsBitmapPath(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string extension = path.substr(path.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".png" || extension == ".bmp";
+}
 
 void ReportError(const std::string& description, HRESULT status) {
   std::fflush(stdout);
@@ -99,6 +111,20 @@ class Runner {
   static bool Emit(const Variant& result, const std::string& path) {
     if (path.empty()) {
       if (result.vt() != VT_EMPTY) std::cout << cli::ValueText(*result.get()) << '\n';
+      return true;
+    }
+    if (IsBitmapPath(path) && (result.vt() == VT_I8 || result.vt() == VT_I4)) {
+      // A bitmap handle: its picture goes to the file and the handle is done.
+      const HBITMAP handle = result.vt() == VT_I8 ? static_cast<HBITMAP>(result.get()->llVal)
+                                                  : static_cast<HBITMAP>(result.get()->lVal);
+      try {
+        SaveBitmapHandle(handle, path);
+      } catch (const std::exception& e) {
+        DestroyBitmapHandle(handle);
+        ReportError(std::string(e.what()) + " " + path, E_FAIL);
+        return false;
+      }
+      DestroyBitmapHandle(handle);
       return true;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,5 +1,7 @@
 #include "step.h"
 
+#include "platform/bitmap_handles.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -101,6 +103,7 @@ class Reader {
       if (EqualsNoCase(word, "Null")) return Variant::Null();
       if (EqualsNoCase(word, "Chr") || EqualsNoCase(word, "ChrW")) return Character();
       if (EqualsNoCase(word, "Bytes")) return FileBytes();
+      if (EqualsNoCase(word, "Bitmap")) return BitmapFile();
       Fail("unknown word '" + word + "'");
     }
     Fail("unexpected character");
@@ -201,6 +204,28 @@ class Reader {
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Variant::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                           static_cast<ULONG>(bytes.size()));
+  }
+
+  // A PNG or BMP file loaded into a new bitmap handle, passed as the
+  // interface's handle type; the member that receives it takes it over.
+  Variant BitmapFile() {
+    Expect('(');
+    Variant path = Expression();
+    Expect(')');
+    Variant s;
+    if (FAILED(VariantChangeType(s.get(), path.get(), 0, VT_BSTR))) Fail("Bitmap needs a file name");
+    const std::string name = Utf16ToUtf8(BstrView(s.get()->bstrVal));
+    platform::HBITMAP handle = 0;
+    try {
+      handle = platform::LoadBitmapHandle(name);
+    } catch (const std::exception& e) {
+      throw SyntaxError(std::string("cannot load bitmap: ") + e.what());
+    }
+#if ORVANE_64BIT
+    return Variant::I8(static_cast<std::int64_t>(handle));
+#else
+    return Variant::I4(static_cast<LONG>(handle));
+#endif
   }
 
   std::string_view s_;

@@ -1,0 +1,92 @@
+// FrameHandle read and write: bitmap handles in and out of frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "gif_fixture.h"
+#include "platform/bitmap_handles.h"
+#include "support/photo_picture.h"
+
+namespace orvane::automation::testing {
+namespace {
+
+double MeanError(const TBitmap& a, const TBitmap& b) {
+  double sum = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const TColor p = a.PixelColour(x, y), q = b.PixelColour(x, y);
+      const double dr = RedOf(p) - RedOf(q), dg = GreenOf(p) - GreenOf(q), db = BlueOf(p) - BlueOf(q);
+      sum += std::sqrt(dr * dr + dg * dg + db * db);
+    }
+  return sum / (static_cast<double>(a.Width()) * a.Height());
+}
+
+TEST(FrameHandle, APngPhotoBecomesAnEightBitFrameWithALocalTable) {
+  const auto path = std::filesystem::temp_directory_path() / "frame_handle_photo.png";
+  const TBitmap photo = bench::PhotoLikePicture(160, 120);
+  SaveBitmapFile(photo, path.string());
+  const HBITMAP handle = LoadBitmapHandle(path.string());
+  std::filesystem::remove(path);
+
+  GifObject gif;
+  std::int32_t index = -1;
+  ASSERT_EQ(gif->AddFrame(&index), S_OK);
+  ASSERT_EQ(gif->put_FrameHandle(0, static_cast<BitmapHandle>(handle)), S_OK);
+  EXPECT_FALSE(ResolveBitmapHandle(handle));  // the member took it over
+
+  VARIANT_BOOL hasLCT = VARIANT_FALSE;
+  ASSERT_EQ(gif->get_HasLCT(0, &hasLCT), S_OK);
+  EXPECT_EQ(hasLCT, VARIANT_TRUE);
+  std::int32_t width = 0;
+  ASSERT_EQ(gif->get_FrameWidth(0, &width), S_OK);
+  EXPECT_EQ(width, 160);
+
+  // Two reads: two handles, each a copy of the frame.
+  BitmapHandle first = 0, second = 0;
+  ASSERT_EQ(gif->get_FrameHandle(0, &first), S_OK);
+  ASSERT_EQ(gif->get_FrameHandle(0, &second), S_OK);
+  EXPECT_NE(first, 0);
+  EXPECT_NE(first, second);
+  for (const BitmapHandle h : {first, second}) {
+    const auto bitmap = ResolveBitmapHandle(static_cast<HBITMAP>(h));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->PixelFormat(), TPixelFormat::pf8bit);
+    EXPECT_EQ(bitmap->Width(), 160);
+    EXPECT_EQ(bitmap->Height(), 120);
+    EXPECT_LT(MeanError(*bitmap, photo), 6.0);
+  }
+  DestroyBitmapHandle(static_cast<HBITMAP>(first));
+  DestroyBitmapHandle(static_cast<HBITMAP>(second));
+
+  // Through dispatch, at 4 bits.
+  EXPECT_EQ(gif.Put(u"ColorDepth", Variant::I4(4)).hr, S_OK);
+  const CallResult read = gif.Call(u"FrameHandle", {Variant::I4(0)});
+  ASSERT_EQ(read.hr, S_OK);
+  const auto four = ResolveBitmapHandle(static_cast<HBITMAP>(read.value.get()->llVal));
+  ASSERT_TRUE(four);
+  EXPECT_EQ(four->PixelFormat(), TPixelFormat::pf4bit);
+  EXPECT_LT(MeanError(*four, photo), 50.0);
+  DestroyBitmapHandle(static_cast<HBITMAP>(read.value.get()->llVal));
+}
+
+TEST(FrameHandle, IndexIsCheckedFirstAndUnknownHandlesGiveAnEmptyFrame) {
+  GifObject gif;
+  const HBITMAP handle = CreateBitmapHandle(TBitmap(3, 3, TPixelFormat::pf24bit));
+  const CallResult bad = gif.Put(u"FrameHandle", Variant::I8(static_cast<std::int64_t>(handle)), {Variant::I4(0)});
+  EXPECT_EQ(bad.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(bad.description, "Index out of range.");
+  EXPECT_TRUE(ResolveBitmapHandle(handle));  // refused before it was taken
+  DestroyBitmapHandle(handle);
+  EXPECT_EQ(gif.Call(u"FrameHandle", {Variant::I4(0)}).description, "Index out of range.");
+
+  std::int32_t index = 0;
+  gif->AddFrame(&index);
+  EXPECT_EQ(gif->put_FrameHandle(0, 0), S_OK);
+  std::int32_t width = -1;
+  gif->get_FrameWidth(0, &width);
+  EXPECT_EQ(width, 0);
+}
+
+}  // namespace
+}  // namespace orvane::automation::testing
