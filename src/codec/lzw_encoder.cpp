@@ -108,39 +108,45 @@ std::size_t PackedBound(std::size_t n) { return n + n / 2 + n / 64 + 16; }
 
 }  // namespace
 
-// The coder's own string table: 16384 slots of (key << 12 | code) in 64 KiB,
-// four times its largest fill, with linear probing. The slot of (prefix, c)
-// is a spread of c xor'ed with the prefix: the pixel's part is ready before
-// the prefix is known, so the chain from one lookup's result to the next
-// lookup's slot is a single xor. For a given pixel distinct prefixes never
-// share a first slot. An empty slot is all ones: its key part would be prefix
-// 4095 with pixel 255, a string never looked up, since the table is reset as
-// soon as code 4095 is assigned.
+// The coder's own string table: 32768 slots of (key << 12 | code) in 128 KiB,
+// eight times its largest fill, so probes rarely go past the first slot, with
+// linear probing. The slot of (prefix, c) is a spread of c xor'ed with the
+// prefix: the pixel's part is ready before the prefix is known, so the chain
+// from one lookup's result to the next lookup's slot is a single xor, and for
+// a given pixel distinct prefixes never share a first slot. An empty slot is
+// all ones: its key part would be prefix 4095 with pixel 255, a string never
+// looked up, since the table is reset as soon as code 4095 is assigned.
+//
+// The coder only adds a string right after looking it up in vain, so the
+// empty slot where that lookup ended is kept and filled without probing again.
 class TGIFOutput::CompactTable {
  public:
   void Reset() { std::memset(slots_, 0xFF, sizeof slots_); }
-  int Find(unsigned prefix, unsigned c) const {
+  int Find(unsigned prefix, unsigned c) {
     const std::uint32_t key = (prefix << 8) | c;
     for (std::uint32_t h = Slot(prefix, c);; h = (h + 1) & kMask) {
       const std::uint32_t s = slots_[h];
       if ((s >> 12) == key) return static_cast<int>(s & 0xFFF);
-      if (s == kEmpty) return -1;
+      if (s == kEmpty) {
+        vacant_ = h;
+        return -1;
+      }
     }
   }
+  // Adds the string of the last Find, which must have failed.
   void Add(unsigned prefix, unsigned c, unsigned code) {
-    std::uint32_t h = Slot(prefix, c);
-    while (slots_[h] != kEmpty) h = (h + 1) & kMask;
-    slots_[h] = (((prefix << 8) | c) << 12) | code;
+    slots_[vacant_] = (((prefix << 8) | c) << 12) | code;
   }
 
  private:
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-  static constexpr std::uint32_t kBits = 14;
+  static constexpr std::uint32_t kBits = 15;
   static constexpr std::uint32_t kMask = (1u << kBits) - 1;
   static std::uint32_t Slot(unsigned prefix, unsigned c) {
     return ((c * 0x9E3779B1u) >> (32 - kBits)) ^ prefix;
   }
   std::uint32_t slots_[1u << kBits];
+  std::uint32_t vacant_ = 0;
 };
 
 TGIFOutput::TGIFOutput() = default;
