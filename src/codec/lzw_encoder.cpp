@@ -267,7 +267,10 @@ void TGIFOutput::GetLZWStream(std::vector<std::uint8_t>& out, const TBitmap& bit
   }
 
   const std::size_t size = outStream_.size();
-  out.reserve(out.size() + 2 + size + size / 254 + 1);
+  // Room ahead for the whole block, growing geometrically so that a file of
+  // many frames is not copied again for each one.
+  const std::size_t needed = out.size() + 2 + size + size / 254 + 1;
+  if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
   out.push_back(static_cast<std::uint8_t>(codeSize_ - 1));
   const std::uint8_t* p = outStream_.data();
   std::size_t left = size;
