@@ -6,12 +6,19 @@
 #include <span>
 #include <vector>
 
+#include "codec/gif_reader.h"
 #include "image/gif_image.h"
 #include "platform/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   orvane::image::TvkGIFImage image;
   const std::span<const std::uint8_t> bytes(data, size);
+  try {
+    // The first-image reader behind replacing one frame walks differently.
+    const orvane::platform::TColourMap table{};
+    orvane::codec::ReadFirstImage(bytes, table, 7);
+  } catch (const orvane::platform::Exception&) {
+  }
   try {
     image.LoadFromStream(bytes);
   } catch (const orvane::platform::Exception&) {
