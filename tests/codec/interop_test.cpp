@@ -220,6 +220,41 @@ TEST_F(Interop, WhatWeWriteBackDecodesToTheSamePictures) {
     EXPECT_EQ(hashes.at(files[i + 1]), hashes.at(files[i])) << files[i];
 }
 
+std::string Cli() {
+  const char* env = std::getenv("ORVANE_BINARY_DIR");
+  return std::string(env ? env : ORVANE_BINARY_DIR) + "/orvane";
+}
+
+// The way a page uses the component: ReadFile, then GIFData written out. The
+// result shows giflib the same pictures as the original.
+TEST_F(Interop, ReadFileThenGIFDataThroughTheClient) {
+  if (!testing::ToolExists(Cli())) GTEST_SKIP() << "client not built";
+  int checked = 0;
+  for (const std::string& name : Fixtures()) {
+    if (name.rfind("ours_", 0) == 0 || name.rfind("indexes_", 0) == 0) continue;
+    SCOPED_TRACE(name);
+    const std::string out = *dir_ / ("cli_" + name);
+    ASSERT_EQ(testing::Run("'" + Cli() + "' 'ReadFile(\"" + (*dir_ / name) + "\")' 'GIFData > " + out +
+                           "' >/dev/null"),
+              0);
+    auto before = testing::DecodeWithGiflib(testing::ReadAll(*dir_ / name));
+    CarryControlsForward(before);
+    const auto after = testing::DecodeWithGiflib(testing::ReadAll(out));
+    ASSERT_TRUE(after.ok) << after.error;
+    EXPECT_EQ(PeerColours(after), PeerColours(before));
+    ++checked;
+  }
+  EXPECT_GE(checked, 15);
+  // A failed ReadStream leaves the image as it was.
+  const std::string bad = *dir_ / "not_a_gif.bin";
+  testing::WriteAll(bad, Bytes({'G', 'I', 'F', '8', '9', 'a', 1, 2, 3}));
+  const std::string counts = *dir_ / "counts.txt";
+  testing::Run("'" + Cli() + "' --keep-going 'ReadFile(\"" + (*dir_ / "pil_anim.gif") +
+               "\")' 'ReadStream(Bytes(\"" + bad + "\"))' FrameCount 'Delay(3)' > " + counts + " 2>/dev/null");
+  const Bytes text = testing::ReadAll(counts);
+  EXPECT_EQ(std::string(text.begin(), text.end()), "4\n6\n");
+}
+
 // Random frames of every depth written by us: Pillow reads back exactly the
 // indexes we wrote.
 TEST_F(Interop, PillowReadsOurIndexes) {
