@@ -1,6 +1,7 @@
 // Speed of colour reduction on a 1920x1080 photo-like picture: the octree
 // quantizer alone, the exact nearest-colour mapping alone, and the whole
-// conversion to 8 and 4 bits that frame intake runs. scripts/run-bench.sh
+// conversion to 8 and 4 bits that frame intake runs; and a colour depth
+// change of a whole animation. scripts/run-bench.sh
 // times the Python imaging library's fast octree quantize of the same picture
 // (written with --picture=PATH) beside it.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include "colour/octree_quantizer.h"
 #include "colour/palette_mapper.h"
 #include "colour/paletted_conversion.h"
+#include "image/gif_image.h"
 #include "../tests/support/photo_picture.h"
 
 namespace {
@@ -67,6 +69,28 @@ void BM_ConvertToPaletted4bit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ConvertToPaletted4bit)->Unit(benchmark::kMillisecond);
+
+// ColorDepth = 4 and back to 8 on a 60-frame 640x480 animation: every frame
+// is quantized to 16 colours, then widened keeping its table.
+void BM_ColourDepthRoundTrip60Frames(benchmark::State& state) {
+  orvane::image::TvkGIFImage animation;
+  const TBitmap big = orvane::bench::PhotoLikePicture(640 + 59 * 8, 480);
+  for (int i = 0; i < 60; ++i) {
+    TBitmap frame = big;
+    orvane::colour::CropBitmap(frame, i * 8, 0, i * 8 + 639, 479, 0);  // a panning view
+    animation.AddFrame(&frame);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    orvane::image::TvkGIFImage copy;
+    copy.Assign(&animation);
+    state.ResumeTiming();
+    copy.SetGIFColourDepth(orvane::image::TGIFColourDepth::gcd4bit);
+    copy.SetGIFColourDepth(orvane::image::TGIFColourDepth::gcd8bit);
+    benchmark::DoNotOptimize(copy.Frame(59).FBitmap.Bits());
+  }
+}
+BENCHMARK(BM_ColourDepthRoundTrip60Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "colour/palette_mapper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <thread>
@@ -212,13 +213,12 @@ class GridMatcher {
   std::vector<std::uint8_t> pool_, scratch_, scratchParent_;
 };
 
-// Maps rows [first, last) with a matcher of its own.
-void MapRows(const TBitmap& Src, TBitmap& Dst, int first, int last, int width) {
+// Maps rows [first, last).
+void MapRows(GridMatcher& matcher, const TBitmap& Src, TBitmap& Dst, int first, int last, int width,
+             std::vector<std::uint8_t>& out) {
   const TPixelFormat to = Dst.PixelFormat();
   const bool direct = to == TPixelFormat::pf8bit;
   const int step = Src.BitsPerPixel() / 8;
-  GridMatcher matcher(Dst.Palette());
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(Dst.Width()));
   for (int y = first; y < last; ++y) {
     std::uint8_t* d = Dst.ScanLine(y);
     // A partial row keeps the destination pixels right of the copy.
@@ -232,6 +232,7 @@ void MapRows(const TBitmap& Src, TBitmap& Dst, int first, int last, int width) {
 
 // Below this many pixels a second thread costs more than it saves.
 constexpr std::int64_t kThreadedPixels = 1 << 18;
+constexpr int kChunkRows = 16;
 
 }  // namespace
 
@@ -243,25 +244,35 @@ void MapToPalette(const TBitmap& Src, TBitmap& Dst) {
   const int width = std::min(Src.Width(), Dst.Width());
   const int height = std::min(Src.Height(), Dst.Height());
   if (width <= 0 || height <= 0) return;
-  if (static_cast<std::int64_t>(width) * height < kThreadedPixels || height < 2 ||
+  const int chunks = (height + kChunkRows - 1) / kChunkRows;
+  // Rows are independent. Both threads take chunks of rows from one
+  // counter, each with a grid of its own, so nothing else is shared; when
+  // the second thread gets no processor time the first simply does all of
+  // it rather than waiting.
+  std::atomic<int> next{0};
+  auto work = [&] {
+    GridMatcher matcher(Dst.Palette());
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(Dst.Width()));
+    for (int chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1))
+      MapRows(matcher, Src, Dst, chunk * kChunkRows, std::min(height, (chunk + 1) * kChunkRows), width, out);
+  };
+  if (static_cast<std::int64_t>(width) * height < kThreadedPixels || chunks < 2 ||
       std::thread::hardware_concurrency() < 2) {
-    MapRows(Src, Dst, 0, height, width);
+    work();
     return;
   }
-  // Rows are independent: the lower half goes to a second thread. Each half
-  // works out the grid cells it needs by itself, so nothing is shared.
-  const int middle = height / 2;
   std::exception_ptr failure;
   std::thread helper([&] {
     try {
-      MapRows(Src, Dst, middle, height, width);
+      work();
     } catch (...) {
       failure = std::current_exception();
     }
   });
   try {
-    MapRows(Src, Dst, 0, middle, width);
+    work();
   } catch (...) {
+    next.store(chunks);
     helper.join();
     throw;
   }
