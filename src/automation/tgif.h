@@ -4,13 +4,15 @@
 //
 // Where member bodies live (one file per area, so each can change alone):
 //   members_colour_tables.cpp  colours, colour tables, colour depth, colour indexes
+//   members_colour_operations.cpp  optimising, copying, counting and searching colour tables
 //   members_settings.cpp       pen, brush, text, loop, merge, web and filter settings
 //   members_frames.cpp         frame properties, frame list, screen size
 //   members_io.cpp             files, byte arrays, bitmap handles, AddFrame, Version
 //   members_drawing.cpp        pixels, shapes, fills, polygons, text drawing and measuring
 //   members_transforms.cpp     resize, scale, crop, rotate, flip
 //   members_merge_web.cpp      merges and URL reading
-//   members_optimisation.cpp   frame optimisation, colour-table optimisation
+//   members_optimisation.cpp   frame optimisation and its reverse
+// A member whose operation is not built yet calls NotImplementedYet().
 #pragma once
 
 #include <atomic>
