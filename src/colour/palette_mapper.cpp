@@ -232,7 +232,7 @@ void MapRows(GridMatcher& matcher, const TBitmap& Src, TBitmap& Dst, int first, 
 
 // Below this many pixels a second thread costs more than it saves.
 constexpr std::int64_t kThreadedPixels = 1 << 18;
-constexpr int kChunkRows = 16;
+constexpr int kChunkRows = 4;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/assertion.h"
+#include "support/photo_picture.h"
 
 namespace orvane::colour {
 namespace {
@@ -175,6 +176,10 @@ TEST(OctreeQuantizer, TablesMatchThePlainTreeFedBottomRowFirst) {
       {"1-bit source, 256/8", Noise(35, 9, TPixelFormat::pf1bit, 8), 256, 8},
       {"few colours, 2/1", Noise(40, 40, TPixelFormat::pf24bit, 9, 0xC0), 2, 1},
       {"root level only, 4/0", Noise(10, 10, TPixelFormat::pf24bit, 10), 4, 0},
+      // Large enough for the histogram to be gathered by a second thread.
+      {"photo 640x420, 256/8", bench::PhotoLikePicture(640, 420), 256, 8},
+      {"photo 640x420, 16/4", bench::PhotoLikePicture(640, 420), 16, 4},
+      {"8-bit noise 700x400, 256/8", Noise(700, 400, TPixelFormat::pf8bit, 14), 256, 8},
   };
   for (const Case& c : cases) {
     const auto expected = Plain(c.bitmap, c.maxColors, c.colorBits);
