@@ -142,13 +142,19 @@ void TColorQuantizer::AddColour(unsigned r, unsigned g, unsigned b) {
   }
 }
 
-void TColorQuantizer::AddRow(const std::uint8_t* bgr, int width) {
+template <int Depth>
+void TColorQuantizer::AddRowAt(const std::uint8_t* bgr, int width) {
+  // Depth 0 means "whatever cacheDepth_ is"; a fixed depth lets the
+  // compiler turn the prefix into constant shifts on the common path.
   for (int x = 0; x < width; ++x, bgr += 3) {
     const unsigned r = bgr[2], g = bgr[1], b = bgr[0];
     // The common case once the tree has settled: the walk from the cached
     // node meets an existing leaf, which only counts the pixel; no node is
     // made, so nothing needs reducing.
-    if (TOctreeNode* node = cacheDepth_ > 0 ? cache_[CacheSlot(r, g, b)] : nullptr) {
+    const std::size_t slot = Depth == 0 ? CacheSlot(r, g, b)
+                                        : (((r >> (8 - Depth)) << (2 * Depth)) |
+                                           ((g >> (8 - Depth)) << Depth) | (b >> (8 - Depth)));
+    if (TOctreeNode* node = cache_[slot]) {
       while (!node->IsLeaf) {
         TOctreeNode* child = node->Child[ChildIndex(r, g, b, node->Level)];
         if (child == nullptr) break;
@@ -163,6 +169,16 @@ void TColorQuantizer::AddRow(const std::uint8_t* bgr, int width) {
       }
     }
     AddColour(r, g, b);
+  }
+}
+
+void TColorQuantizer::AddRow(const std::uint8_t* bgr, int width) {
+  if (cacheDepth_ == kCacheDepth) {
+    AddRowAt<kCacheDepth>(bgr, width);
+  } else if (cacheDepth_ > 0) {
+    AddRowAt<0>(bgr, width);
+  } else {
+    for (int x = 0; x < width; ++x, bgr += 3) AddColour(bgr[2], bgr[1], bgr[0]);
   }
 }
 

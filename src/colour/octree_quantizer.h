@@ -63,6 +63,8 @@ class TColorQuantizer {
   void AddColour(unsigned r, unsigned g, unsigned b);
   bool ReduceTree();  // false when no inner node is left to merge
   void AddRow(const std::uint8_t* bgr, int width);
+  template <int Depth>
+  void AddRowAt(const std::uint8_t* bgr, int width);
   std::size_t CacheSlot(unsigned r, unsigned g, unsigned b) const;
 
   TOctreeNode* FTree = nullptr;
