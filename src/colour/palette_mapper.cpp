@@ -26,9 +26,10 @@ using platform::TPixelFormat;
 // an entry qualifies when its smallest distance to the cell is not above the
 // smallest largest-distance of any entry. Cells are worked out on first use,
 // each from its parent's short list, so a picture pays only for the parts
-// of the cube its colours occupy, and most pixels find a cell with a single
-// candidate. Candidate lists keep palette order, and a strictly smaller
-// distance is needed to replace the best, so ties go to the lowest index.
+// of the cube its colours occupy; almost every fine cell has at most four
+// candidates, which a pixel compares at once. Ties go to the lowest index:
+// candidate lists keep palette order and the comparison keys put the index
+// below the distance.
 class GridMatcher {
  public:
   explicit GridMatcher(const std::vector<TColor>& palette) {
