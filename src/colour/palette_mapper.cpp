@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pixel_rows.h"
@@ -21,15 +22,16 @@ using platform::TBitmap;
 using platform::TColor;
 using platform::TPixelFormat;
 
-// Nearest-entry search through a three-level grid over the colour cube.
-// Each cell keeps the entries that can be nearest to some colour inside it:
-// an entry qualifies when its smallest distance to the cell is not above the
-// smallest largest-distance of any entry. Cells are worked out on first use,
-// each from its parent's short list, so a picture pays only for the parts
-// of the cube its colours occupy; almost every fine cell has at most four
-// candidates, which a pixel compares at once. Ties go to the lowest index:
-// candidate lists keep palette order and the comparison keys put the index
-// below the distance.
+// Nearest-entry search through a grid over the colour cube. Each cell keeps
+// the entries that can be nearest to some colour inside it: an entry
+// qualifies when its smallest distance to the cell is not above the smallest
+// largest-distance of any entry. Cells are worked out on first use, each
+// from its parent's short list (cubes of side 32, then 8, then 4), so a
+// picture pays only for the parts of the cube its colours occupy. A cell of
+// side 8 with at most four candidates answers its pixels itself; only the
+// others are split into cells of side 4. Four candidates are compared at
+// once. Ties go to the lowest index: candidate lists keep palette order and
+// the comparison keys put the index below the distance.
 class GridMatcher {
  public:
   explicit GridMatcher(const std::vector<TColor>& palette) {
@@ -41,27 +43,42 @@ class GridMatcher {
     }
     coarse_.assign(kCoarseCells, List{});
     middle_.assign(kMiddleCells, List{});
-    fine_.assign(kFineCells, kUnknown);
+    middleCell_.assign(kMiddleCells, kUnknown);
     all_.resize(static_cast<std::size_t>(count_));
     for (int i = 0; i < count_; ++i) all_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   }
 
   std::uint8_t Match(unsigned r, unsigned g, unsigned b) {
-    const std::uint32_t key = ((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2);
-    std::uint32_t cell = fine_[key];
+    const std::uint32_t key = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    std::uint32_t cell = middleCell_[key];
     if (cell == kUnknown) [[unlikely]]
-      cell = FineCell(r, g, b, key);
-    if (cell & kListFlag) [[unlikely]]
-      return SearchList(fineLists_[cell & ~kListFlag], r, g, b);
+      cell = MiddleCell(r, g, b, key);
+    if (cell == kSplit) [[unlikely]] {
+      const std::uint32_t fineKey = ((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2);
+      cell = fine_[fineKey];
+      if (cell == kUnknown) cell = FineCell(r, g, b, fineKey);
+      if (cell & kListFlag) return SearchList(fineLists_[cell & ~kListFlag], r, g, b);
+    }
     return NearestOfFour(quads_[cell - 1], r, g, b);
   }
 
  private:
-  // A fine cell is kUnknown until first used, then either the number (from
-  // 1) of its four candidates in quads_, or kListFlag with the number of a
-  // longer list in fineLists_.
+  // A cell is kUnknown until first used, then the number (from 1) of its
+  // four candidates in quads_; a side-8 cell with more is kSplit, a side-4
+  // cell with more is kListFlag with the number of its list in fineLists_.
   static constexpr std::uint32_t kUnknown = 0;
+  static constexpr std::uint32_t kSplit = 0xFFFFFFFFu;
   static constexpr std::uint32_t kListFlag = 0x80000000u;
+
+  static constexpr int kCoarseCells = 8 * 8 * 8;     // side 32
+  static constexpr int kMiddleCells = 32 * 32 * 32;  // side 8
+  static constexpr int kFineCells = 64 * 64 * 64;    // side 4
+
+  struct List {
+    std::uint32_t offset = 0;
+    std::uint32_t count = 0;
+    bool ready = false;
+  };
 
   // Four candidates laid out for the distance sums: red and green
   // interleaved, blue with a zero beside each, and the palette indexes.
@@ -102,16 +119,6 @@ class GridMatcher {
     return static_cast<std::uint8_t>(best);
 #endif
   }
-
-  static constexpr int kCoarseCells = 8 * 8 * 8;     // 32 levels per side
-  static constexpr int kMiddleCells = 32 * 32 * 32;  // 8 levels per side
-  static constexpr int kFineCells = 64 * 64 * 64;    // 4 levels per side
-
-  struct List {
-    std::uint32_t offset = 0;
-    std::uint32_t count = 0;
-    bool ready = false;
-  };
 
   std::uint32_t Key(unsigned i, unsigned r, unsigned g, unsigned b) const {
     const int dr = r_[i] - static_cast<int>(r), dg = g_[i] - static_cast<int>(g),
@@ -161,6 +168,15 @@ class GridMatcher {
     return list;
   }
 
+  // Narrows the parent list into a new one; copies the parent first, since
+  // narrowing appends to the pool the parent lives in.
+  List NarrowFrom(const List& parent, unsigned r, unsigned g, unsigned b, unsigned side) {
+    scratchParent_.assign(pool_.begin() + parent.offset, pool_.begin() + parent.offset + parent.count);
+    const unsigned mask = ~(side - 1);
+    return Narrow(scratchParent_.data(), parent.count, static_cast<int>(r & mask), static_cast<int>(g & mask),
+                  static_cast<int>(b & mask), static_cast<int>(side));
+  }
+
   const List& Coarse(unsigned r, unsigned g, unsigned b) {
     List& list = coarse_[((r >> 5) << 6) | ((g >> 5) << 3) | (b >> 5)];
     if (!list.ready)
@@ -169,48 +185,56 @@ class GridMatcher {
     return list;
   }
 
-  const List& Middle(unsigned r, unsigned g, unsigned b) {
-    List& list = middle_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
-    if (!list.ready) {
-      const List parent = Coarse(r, g, b);
-      // Copy first: narrowing appends to the pool the parent lives in.
-      scratchParent_.assign(pool_.begin() + parent.offset, pool_.begin() + parent.offset + parent.count);
-      list = Narrow(scratchParent_.data(), parent.count, static_cast<int>(r & ~7u),
-                    static_cast<int>(g & ~7u), static_cast<int>(b & ~7u), 8);
+  // The number of the quad holding the list's candidates (at most four),
+  // shared by every cell with the same candidates.
+  std::uint32_t QuadOf(const List& list) {
+    std::uint32_t packed = 0;
+    Quad quad{};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      const int i = list.count == 0 ? 0 : pool_[list.offset + std::min(k, list.count - 1)];
+      packed |= static_cast<std::uint32_t>(i) << (8 * k);
+      quad.redGreen[2 * k] = static_cast<std::int16_t>(r_[i]);
+      quad.redGreen[2 * k + 1] = static_cast<std::int16_t>(g_[i]);
+      quad.blue[2 * k] = static_cast<std::int16_t>(b_[i]);
+      quad.index[k] = i;
     }
-    return list;
+    const auto [it, added] = quadNumbers_.try_emplace(packed, static_cast<std::uint32_t>(quads_.size() + 1));
+    if (added) quads_.push_back(quad);
+    return it->second;
+  }
+
+  std::uint32_t MiddleCell(unsigned r, unsigned g, unsigned b, std::uint32_t key) {
+    if (count_ == 0) return middleCell_[key] = QuadOf(List{});  // no palette: index 0, as the platform gives
+    List& list = middle_[key];
+    list = NarrowFrom(Coarse(r, g, b), r, g, b, 8);
+    if (list.count > 4) {
+      if (fine_.empty()) fine_.assign(kFineCells, kUnknown);
+      return middleCell_[key] = kSplit;
+    }
+    const std::uint32_t quad = QuadOf(list);
+    pool_.resize(list.offset);
+    list = List{};
+    return middleCell_[key] = quad;
   }
 
   std::uint32_t FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t key) {
-    Quad quad{};  // no palette: index 0, as the platform gives
-    if (count_ > 0) {
-      const List parent = Middle(r, g, b);
-      scratchParent_.assign(pool_.begin() + parent.offset, pool_.begin() + parent.offset + parent.count);
-      const List list = Narrow(scratchParent_.data(), parent.count, static_cast<int>(r & ~3u),
-                               static_cast<int>(g & ~3u), static_cast<int>(b & ~3u), 4);
-      if (list.count > 4) {
-        fineLists_.push_back(list);
-        return fine_[key] = static_cast<std::uint32_t>(fineLists_.size() - 1) | kListFlag;
-      }
-      for (std::uint32_t k = 0; k < 4; ++k) {
-        const int i = pool_[list.offset + std::min(k, list.count - 1)];
-        quad.redGreen[2 * k] = static_cast<std::int16_t>(r_[i]);
-        quad.redGreen[2 * k + 1] = static_cast<std::int16_t>(g_[i]);
-        quad.blue[2 * k] = static_cast<std::int16_t>(b_[i]);
-        quad.index[k] = i;
-      }
-      pool_.resize(list.offset);
+    const List list = NarrowFrom(middle_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)], r, g, b, 4);
+    if (list.count > 4) {
+      fineLists_.push_back(list);
+      return fine_[key] = static_cast<std::uint32_t>(fineLists_.size() - 1) | kListFlag;
     }
-    quads_.push_back(quad);
-    return fine_[key] = static_cast<std::uint32_t>(quads_.size());
+    const std::uint32_t quad = QuadOf(list);
+    pool_.resize(list.offset);
+    return fine_[key] = quad;
   }
 
   int count_ = 0;
   int r_[256] = {}, g_[256] = {}, b_[256] = {};
   std::vector<std::uint8_t> all_;
   std::vector<List> coarse_, middle_, fineLists_;
-  std::vector<std::uint32_t> fine_;
+  std::vector<std::uint32_t> middleCell_, fine_;
   std::vector<Quad> quads_;
+  std::unordered_map<std::uint32_t, std::uint32_t> quadNumbers_;
   std::vector<std::uint8_t> pool_, scratch_, scratchParent_;
 };
 
