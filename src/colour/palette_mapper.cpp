@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -29,12 +32,18 @@ using platform::TPixelFormat;
 // from its parent's short list (cubes of side 32, then 8, then 4), so a
 // picture pays only for the parts of the cube its colours occupy. A cell of
 // side 8 with at most four candidates answers its pixels itself; only the
-// others are split into cells of side 4. Four candidates are compared at
+// others are split into cells of side 4. Candidates are compared four at
 // once. Ties go to the lowest index: candidate lists keep palette order and
 // the comparison keys put the index below the distance.
+//
+// One grid serves every thread of a mapping. Reading a known cell takes no
+// lock; working out a new one happens under the grid's lock, and the cell is
+// published only once its candidates are in place, in storage that never
+// moves.
 class GridMatcher {
  public:
-  explicit GridMatcher(const std::vector<TColor>& palette) {
+  explicit GridMatcher(const std::vector<TColor>& palette)
+      : middleCell_(std::make_unique<std::atomic<std::uint32_t>[]>(kMiddleCells)) {
     count_ = static_cast<int>(palette.size());
     for (int i = 0; i < count_; ++i) {
       r_[i] = platform::RedOf(palette[static_cast<std::size_t>(i)]);
@@ -43,32 +52,36 @@ class GridMatcher {
     }
     coarse_.assign(kCoarseCells, List{});
     middle_.assign(kMiddleCells, List{});
-    middleCell_.assign(kMiddleCells, kUnknown);
     all_.resize(static_cast<std::size_t>(count_));
     for (int i = 0; i < count_; ++i) all_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   }
 
   std::uint8_t Match(unsigned r, unsigned g, unsigned b) {
     const std::uint32_t key = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-    std::uint32_t cell = middleCell_[key];
+    std::uint32_t cell = middleCell_[key].load(std::memory_order_acquire);
     if (cell == kUnknown) [[unlikely]]
       cell = MiddleCell(r, g, b, key);
     if (cell == kSplit) [[unlikely]] {
       const std::uint32_t fineKey = ((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2);
-      cell = fine_[fineKey];
+      cell = fine_[fineKey].load(std::memory_order_acquire);
       if (cell == kUnknown) cell = FineCell(r, g, b, fineKey);
-      if (cell & kListFlag) return SearchList(fineLists_[cell & ~kListFlag], r, g, b);
     }
-    return NearestOfFour(quads_[cell - 1], r, g, b);
+    if (cell == kWholePalette) [[unlikely]]
+      return SearchAll(r, g, b);
+    const Quad* quad = QuadAt(cell);
+    std::uint32_t best = NearestKey(*quad, r, g, b);
+    for (std::uint32_t k = 1; k <= quad->more; ++k) best = std::min(best, NearestKey(quad[k], r, g, b));
+    return static_cast<std::uint8_t>(best);
   }
 
  private:
   // A cell is kUnknown until first used, then the number (from 1) of its
-  // four candidates in quads_; a side-8 cell with more is kSplit, a side-4
-  // cell with more is kListFlag with the number of its list in fineLists_.
+  // first quad of candidates; a side-8 cell with more than four is kSplit.
   static constexpr std::uint32_t kUnknown = 0;
   static constexpr std::uint32_t kSplit = 0xFFFFFFFFu;
-  static constexpr std::uint32_t kListFlag = 0x80000000u;
+  // A cell whose candidates found no room: searched entry by entry. Only a
+  // pathological palette with a great many equally near entries gets here.
+  static constexpr std::uint32_t kWholePalette = 0xFFFFFFFEu;
 
   static constexpr int kCoarseCells = 8 * 8 * 8;     // side 32
   static constexpr int kMiddleCells = 32 * 32 * 32;  // side 8
@@ -81,18 +94,38 @@ class GridMatcher {
   };
 
   // Four candidates laid out for the distance sums: red and green
-  // interleaved, blue with a zero beside each, and the palette indexes.
-  // Short lists are padded with their last entry.
-  struct alignas(16) Quad {
+  // interleaved, blue with a zero beside each, and the palette indexes. A
+  // short list is padded with its last entry; a long one continues in the
+  // `more` quads that follow.
+  struct alignas(64) Quad {
     std::int16_t redGreen[8];
     std::int16_t blue[8];
     std::int32_t index[4];
+    std::uint32_t more;
   };
 
-  // Sorting keys of squared distance above the index make the smallest key
-  // the lowest index among equally near entries, with no branch to
-  // mispredict.
-  static std::uint8_t NearestOfFour(const Quad& quad, unsigned r, unsigned g, unsigned b) {
+  // Quads live in blocks that never move, so a published cell stays valid
+  // while other cells are added.
+  static constexpr std::uint32_t kBlockQuads = 1024;
+  static constexpr std::uint32_t kMaxBlocks = (kMiddleCells + kFineCells) * 2 / kBlockQuads + 2;
+
+  const Quad* QuadAt(std::uint32_t number) const {
+    const std::uint32_t i = number - 1;
+    return &blocks_[i / kBlockQuads][i % kBlockQuads];
+  }
+
+  std::uint8_t SearchAll(unsigned r, unsigned g, unsigned b) const {
+    std::uint32_t best = ~0u;
+    for (int i = 0; i < count_; ++i) {
+      const int dr = r_[i] - static_cast<int>(r), dg = g_[i] - static_cast<int>(g), db = b_[i] - static_cast<int>(b);
+      best = std::min(best, (static_cast<std::uint32_t>(dr * dr + dg * dg + db * db) << 8) | static_cast<std::uint32_t>(i));
+    }
+    return static_cast<std::uint8_t>(best);
+  }
+
+  // The smallest sorting key (squared distance above the index) of the four,
+  // with no branch to mispredict.
+  static std::uint32_t NearestKey(const Quad& quad, unsigned r, unsigned g, unsigned b) {
 #if defined(__SSE2__)
     const __m128i dRG = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(quad.redGreen)),
                                       _mm_set1_epi32(static_cast<int>(r | (g << 16))));
@@ -107,64 +140,46 @@ class GridMatcher {
     };
     key = min(key, _mm_shuffle_epi32(key, _MM_SHUFFLE(1, 0, 3, 2)));
     key = min(key, _mm_shuffle_epi32(key, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::uint8_t>(_mm_cvtsi128_si32(key));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(key));
 #else
-    std::int32_t best = 0x7FFFFFFF;
+    std::uint32_t best = ~0u;
     for (int k = 0; k < 4; ++k) {
       const int dr = quad.redGreen[2 * k] - static_cast<int>(r);
       const int dg = quad.redGreen[2 * k + 1] - static_cast<int>(g);
       const int db = quad.blue[2 * k] - static_cast<int>(b);
-      best = std::min(best, ((dr * dr + dg * dg + db * db) << 8) | quad.index[k]);
+      best = std::min(best, (static_cast<std::uint32_t>(dr * dr + dg * dg + db * db) << 8) |
+                                static_cast<std::uint32_t>(quad.index[k]));
     }
-    return static_cast<std::uint8_t>(best);
+    return best;
 #endif
-  }
-
-  std::uint32_t Key(unsigned i, unsigned r, unsigned g, unsigned b) const {
-    const int dr = r_[i] - static_cast<int>(r), dg = g_[i] - static_cast<int>(g),
-              db = b_[i] - static_cast<int>(b);
-    return (static_cast<std::uint32_t>(dr * dr + dg * dg + db * db) << 8) | i;
-  }
-
-  std::uint8_t SearchList(const List& list, unsigned r, unsigned g, unsigned b) const {
-    const std::uint8_t* candidates = pool_.data() + list.offset;
-    std::uint32_t best = ~0u;
-    for (std::uint32_t k = 0; k < list.count; ++k) best = std::min(best, Key(candidates[k], r, g, b));
-    return static_cast<std::uint8_t>(best);
   }
 
   // Appends to the pool the entries of `from` that can be nearest to some
   // colour of the cell with lowest corner (r, g, b) and side `side`.
   List Narrow(const std::uint8_t* from, std::uint32_t fromCount, int r, int g, int b, int side) {
-    int bound = 1 << 30;
     const int hi[3] = {r + side - 1, g + side - 1, b + side - 1};
     const int lo[3] = {r, g, b};
+    int bound = 1 << 30;
+    near_.resize(fromCount);
     for (std::uint32_t k = 0; k < fromCount; ++k) {
       const int i = from[k];
       const int c[3] = {r_[i], g_[i], b_[i]};
-      int far = 0;
+      int far = 0, near = 0;
       for (int a = 0; a < 3; ++a) {
-        const int d = std::max(c[a] - lo[a], hi[a] - c[a]);
-        far += d * d;
+        const int up = c[a] - lo[a], down = hi[a] - c[a];
+        far += std::max(up, down) * std::max(up, down);
+        const int outside = up < 0 ? -up : down < 0 ? -down : 0;
+        near += outside * outside;
       }
       bound = std::min(bound, far);
-    }
-    scratch_.clear();
-    for (std::uint32_t k = 0; k < fromCount; ++k) {
-      const int i = from[k];
-      const int c[3] = {r_[i], g_[i], b_[i]};
-      int near = 0;
-      for (int a = 0; a < 3; ++a) {
-        const int d = c[a] < lo[a] ? lo[a] - c[a] : c[a] > hi[a] ? c[a] - hi[a] : 0;
-        near += d * d;
-      }
-      if (near <= bound) scratch_.push_back(static_cast<std::uint8_t>(i));
+      near_[k] = near;
     }
     List list;
     list.offset = static_cast<std::uint32_t>(pool_.size());
-    list.count = static_cast<std::uint32_t>(scratch_.size());
+    for (std::uint32_t k = 0; k < fromCount; ++k)
+      if (near_[k] <= bound) pool_.push_back(from[k]);
+    list.count = static_cast<std::uint32_t>(pool_.size()) - list.offset;
     list.ready = true;
-    pool_.insert(pool_.end(), scratch_.begin(), scratch_.end());
     return list;
   }
 
@@ -185,57 +200,93 @@ class GridMatcher {
     return list;
   }
 
-  // The number of the quad holding the list's candidates (at most four),
-  // shared by every cell with the same candidates.
-  std::uint32_t QuadOf(const List& list) {
-    std::uint32_t packed = 0;
-    Quad quad{};
-    for (std::uint32_t k = 0; k < 4; ++k) {
-      const int i = list.count == 0 ? 0 : pool_[list.offset + std::min(k, list.count - 1)];
-      packed |= static_cast<std::uint32_t>(i) << (8 * k);
-      quad.redGreen[2 * k] = static_cast<std::int16_t>(r_[i]);
-      quad.redGreen[2 * k + 1] = static_cast<std::int16_t>(g_[i]);
-      quad.blue[2 * k] = static_cast<std::int16_t>(b_[i]);
-      quad.index[k] = i;
+  // Room for `n` consecutive quads within one block; their first number, or
+  // kWholePalette when the blocks are used up.
+  std::uint32_t Reserve(std::uint32_t n) {
+    std::uint32_t first = quadCount_;
+    if (first / kBlockQuads != (first + n - 1) / kBlockQuads) first = (first / kBlockQuads + 1) * kBlockQuads;
+    const std::uint32_t block = (first + n - 1) / kBlockQuads;
+    if (block >= kMaxBlocks) return kWholePalette;
+    for (std::uint32_t k = first / kBlockQuads; k <= block; ++k)
+      if (!blocks_[k]) blocks_[k] = std::make_unique<Quad[]>(kBlockQuads);
+    quadCount_ = first + n;
+    return first + 1;
+  }
+
+  // The number of the first quad holding the list's candidates; cells with
+  // the same candidates share their quads.
+  std::uint32_t QuadsOf(const List& list) {
+    const std::uint32_t count = std::max<std::uint32_t>(list.count, 1);
+    const std::uint32_t quads = (count + 3) / 4;
+    std::string candidates(count, '\0');
+    for (std::uint32_t k = 0; k < list.count; ++k) candidates[k] = static_cast<char>(pool_[list.offset + k]);
+    if (const auto it = shared_.find(candidates); it != shared_.end()) return it->second;
+    const std::uint32_t first = Reserve(quads);
+    if (first == kWholePalette) return first;
+    for (std::uint32_t q = 0; q < quads; ++q) {
+      Quad& quad = const_cast<Quad&>(*QuadAt(first + q));
+      quad.more = q == 0 ? quads - 1 : 0;
+      for (std::uint32_t k = 0; k < 4; ++k) {
+        const std::uint32_t at = std::min(4 * q + k, count - 1);
+        const int i = list.count == 0 ? 0 : pool_[list.offset + at];
+        quad.redGreen[2 * k] = static_cast<std::int16_t>(r_[i]);
+        quad.redGreen[2 * k + 1] = static_cast<std::int16_t>(g_[i]);
+        quad.blue[2 * k] = static_cast<std::int16_t>(b_[i]);
+        quad.blue[2 * k + 1] = 0;
+        quad.index[k] = i;
+      }
     }
-    const auto [it, added] = quadNumbers_.try_emplace(packed, static_cast<std::uint32_t>(quads_.size() + 1));
-    if (added) quads_.push_back(quad);
-    return it->second;
+    shared_.emplace(std::move(candidates), first);
+    return first;
   }
 
   std::uint32_t MiddleCell(unsigned r, unsigned g, unsigned b, std::uint32_t key) {
-    if (count_ == 0) return middleCell_[key] = QuadOf(List{});  // no palette: index 0, as the platform gives
-    List& list = middle_[key];
-    list = NarrowFrom(Coarse(r, g, b), r, g, b, 8);
-    if (list.count > 4) {
-      if (fine_.empty()) fine_.assign(kFineCells, kUnknown);
-      return middleCell_[key] = kSplit;
+    std::lock_guard guard(lock_);
+    if (const std::uint32_t known = middleCell_[key].load(std::memory_order_relaxed); known != kUnknown)
+      return known;  // another thread was first
+    std::uint32_t cell;
+    if (count_ == 0) {
+      cell = QuadsOf(List{});  // no palette: index 0, as the platform gives
+    } else {
+      List& list = middle_[key];
+      list = NarrowFrom(Coarse(r, g, b), r, g, b, 8);
+      if (list.count > 4) {
+        if (!fine_) fine_ = std::make_unique<std::atomic<std::uint32_t>[]>(kFineCells);
+        cell = kSplit;
+      } else {
+        cell = QuadsOf(list);
+        pool_.resize(list.offset);
+        list = List{};
+      }
     }
-    const std::uint32_t quad = QuadOf(list);
-    pool_.resize(list.offset);
-    list = List{};
-    return middleCell_[key] = quad;
+    middleCell_[key].store(cell, std::memory_order_release);
+    return cell;
   }
 
   std::uint32_t FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t key) {
+    std::lock_guard guard(lock_);
+    if (const std::uint32_t known = fine_[key].load(std::memory_order_relaxed); known != kUnknown) return known;
     const List list = NarrowFrom(middle_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)], r, g, b, 4);
-    if (list.count > 4) {
-      fineLists_.push_back(list);
-      return fine_[key] = static_cast<std::uint32_t>(fineLists_.size() - 1) | kListFlag;
-    }
-    const std::uint32_t quad = QuadOf(list);
+    const std::uint32_t cell = QuadsOf(list);
     pool_.resize(list.offset);
-    return fine_[key] = quad;
+    fine_[key].store(cell, std::memory_order_release);
+    return cell;
   }
 
   int count_ = 0;
   int r_[256] = {}, g_[256] = {}, b_[256] = {};
+  // Read without the lock.
+  std::unique_ptr<std::atomic<std::uint32_t>[]> middleCell_;
+  std::unique_ptr<std::atomic<std::uint32_t>[]> fine_;  // made before the first kSplit is published
+  std::unique_ptr<Quad[]> blocks_[kMaxBlocks];
+  // Everything below only under the lock.
+  std::mutex lock_;
+  std::uint32_t quadCount_ = 0;
   std::vector<std::uint8_t> all_;
-  std::vector<List> coarse_, middle_, fineLists_;
-  std::vector<std::uint32_t> middleCell_, fine_;
-  std::vector<Quad> quads_;
-  std::unordered_map<std::uint32_t, std::uint32_t> quadNumbers_;
-  std::vector<std::uint8_t> pool_, scratch_, scratchParent_;
+  std::vector<List> coarse_, middle_;
+  std::unordered_map<std::string, std::uint32_t> shared_;
+  std::vector<std::uint8_t> pool_, scratchParent_;
+  std::vector<int> near_;
 };
 
 // Maps rows [first, last).
@@ -271,12 +322,11 @@ void MapToPalette(const TBitmap& Src, TBitmap& Dst) {
   if (width <= 0 || height <= 0) return;
   const int chunks = (height + kChunkRows - 1) / kChunkRows;
   // Rows are independent. Both threads take chunks of rows from one
-  // counter, each with a grid of its own, so nothing else is shared; when
-  // the second thread gets no processor time the first simply does all of
-  // it rather than waiting.
+  // counter and share the grid; when the second thread gets no processor
+  // time the first simply does all of it rather than waiting.
   std::atomic<int> next{0};
+  GridMatcher matcher(Dst.Palette());
   auto work = [&] {
-    GridMatcher matcher(Dst.Palette());
     std::vector<std::uint8_t> out(static_cast<std::size_t>(Dst.Width()));
     for (int chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1))
       MapRows(matcher, Src, Dst, chunk * kChunkRows, std::min(height, (chunk + 1) * kChunkRows), width, out);

@@ -234,6 +234,7 @@ TEST(MapToPalette, AgreesWithThePlatformCopyOnAnyPalette) {
   // between two threads.
   const Case cases[] = {{256, 0xFFFFFF, TPixelFormat::pf8bit, TPixelFormat::pf24bit, 333, 800},
                         {256, 0xC0C0C0, TPixelFormat::pf8bit, TPixelFormat::pf24bit, 333, 60},
+                        {256, 0x000000, TPixelFormat::pf8bit, TPixelFormat::pf24bit, 333, 60},  // all equal
                         {17, 0xF0F0F0, TPixelFormat::pf8bit, TPixelFormat::pf32bit, 333, 60},
                         {16, 0xFFFFFF, TPixelFormat::pf4bit, TPixelFormat::pf24bit, 401, 60},
                         {2, 0xFFFFFF, TPixelFormat::pf1bit, TPixelFormat::pf24bit, 350, 60},
