@@ -184,18 +184,25 @@ void BM_EncodeGiflib(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(out.size());
 }
 
-BENCHMARK(BM_DecodeOrvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DecodeGiflib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EncodeOrvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EncodeGiflib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DecodeOrvane)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_DecodeGiflib)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_EncodeOrvane)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_EncodeGiflib)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(false);
 
-// Keeps each run's CPU time per iteration so the ratios can be printed at the
-// end. CPU time rather than wall time: the machine is shared, and another
-// process taking the core would otherwise skew whichever side it hit.
+// Keeps the best CPU time per iteration of each benchmark's repetitions so the
+// ratios can be printed at the end. CPU time and the best of five rather than
+// one wall-clock run: the machine is shared, and another process taking the
+// core or the cache would otherwise skew whichever side it hit.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.run_name.function_name;
+      const double t = r.GetAdjustedCPUTime();
+      auto [it, fresh] = seconds.emplace(name, t);
+      if (!fresh) it->second = std::min(it->second, t);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> seconds;
@@ -237,9 +244,9 @@ int main(int argc, char** argv) {
   };
   std::printf("animation: %d frames of %dx%d, %zu bytes\n", kFrames, kWidth, kHeight, AnimationFile().size());
   std::printf("decode throughput vs giflib DGifSlurp: %.2fx (target >= 2)\n",
-              ratio("BM_DecodeOrvane/min_time:2.000", "BM_DecodeGiflib/min_time:2.000"));
+              ratio("BM_DecodeOrvane", "BM_DecodeGiflib"));
   std::printf("encode throughput vs giflib EGifPutLine: %.2fx (target >= 1.5)\n",
-              ratio("BM_EncodeOrvane/min_time:2.000", "BM_EncodeGiflib/min_time:2.000"));
+              ratio("BM_EncodeOrvane", "BM_EncodeGiflib"));
   ReportPeakMemory();
   benchmark::Shutdown();
   return 0;
