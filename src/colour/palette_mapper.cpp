@@ -79,8 +79,9 @@ class GridMatcher {
   // first quad of candidates; a side-8 cell with more than four is kSplit.
   static constexpr std::uint32_t kUnknown = 0;
   static constexpr std::uint32_t kSplit = 0xFFFFFFFFu;
-  // A cell whose candidates found no room: searched entry by entry. Only a
-  // pathological palette with a great many equally near entries gets here.
+  // A pixel searched entry by entry: its cell's candidates found no room
+  // (only a pathological palette with a great many equally near entries
+  // gets here), or another thread was working out a cell at that moment.
   static constexpr std::uint32_t kWholePalette = 0xFFFFFFFEu;
 
   static constexpr int kCoarseCells = 8 * 8 * 8;     // side 32
@@ -240,8 +241,12 @@ class GridMatcher {
     return first;
   }
 
+  // A thread that finds the lock taken does not wait for it: the holder may
+  // have lost its processor, so this pixel is searched entry by entry and
+  // the cell is left for later.
   std::uint32_t MiddleCell(unsigned r, unsigned g, unsigned b, std::uint32_t key) {
-    std::lock_guard guard(lock_);
+    std::unique_lock guard(lock_, std::try_to_lock);
+    if (!guard.owns_lock()) return kWholePalette;
     if (const std::uint32_t known = middleCell_[key].load(std::memory_order_relaxed); known != kUnknown)
       return known;  // another thread was first
     std::uint32_t cell;
@@ -264,7 +269,8 @@ class GridMatcher {
   }
 
   std::uint32_t FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t key) {
-    std::lock_guard guard(lock_);
+    std::unique_lock guard(lock_, std::try_to_lock);
+    if (!guard.owns_lock()) return kWholePalette;
     if (const std::uint32_t known = fine_[key].load(std::memory_order_relaxed); known != kUnknown) return known;
     const List list = NarrowFrom(middle_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)], r, g, b, 4);
     const std::uint32_t cell = QuadsOf(list);
