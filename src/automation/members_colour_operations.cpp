@@ -27,12 +27,12 @@ HRESULT Tgif::CopyLCTToLCT(std::int32_t /*ToIndex*/, std::int32_t /*FromIndex*/)
   return Guarded([] { NotImplementedYet(); });
 }
 
-HRESULT Tgif::ColorCount(std::int32_t /*ColorIndex*/, std::int32_t /*FrameIndex*/, std::int32_t* /*Result*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::ColorCount(std::int32_t /*ColorIndex*/, std::int32_t /*FrameIndex*/, std::int32_t* Result) {
+  return Returning(Result, []() -> std::int32_t { NotImplementedYet(); });
 }
 
-HRESULT Tgif::FindUnusedColor(std::int32_t /*Frame*/, std::int32_t* /*Result*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::FindUnusedColor(std::int32_t /*Frame*/, std::int32_t* Result) {
+  return Returning(Result, []() -> std::int32_t { NotImplementedYet(); });
 }
 
 HRESULT Tgif::RemoveTransparency() {

@@ -6,8 +6,8 @@ namespace orvane::automation {
 
 using namespace platform;
 
-HRESULT Tgif::get_Pixel(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR* /*Value*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::get_Pixel(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR* Value) {
+  return Returning(Value, []() -> std::u16string { NotImplementedYet(); });
 }
 
 HRESULT Tgif::put_Pixel(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR /*Value*/) {
@@ -66,12 +66,12 @@ HRESULT Tgif::DrawText(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*In
   return Guarded([] { NotImplementedYet(); });
 }
 
-HRESULT Tgif::get_TextWidth(BSTR /*Text*/, std::int32_t* /*Value*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::get_TextWidth(BSTR /*Text*/, std::int32_t* Value) {
+  return Returning(Value, []() -> std::int32_t { NotImplementedYet(); });
 }
 
-HRESULT Tgif::get_TextHeight(BSTR /*Text*/, std::int32_t* /*Value*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::get_TextHeight(BSTR /*Text*/, std::int32_t* Value) {
+  return Returning(Value, []() -> std::int32_t { NotImplementedYet(); });
 }
 
 }  // namespace orvane::automation

@@ -83,6 +83,64 @@ TEST(Dispatch, NamesResolveCaseInsensitively) {
   EXPECT_EQ(ids[2], DISPID_UNKNOWN);
 }
 
+TEST(Dispatch, ArgumentsKeepTheirDeclaredNames) {
+  // Every argument name a member can carry; a name outside this set means a
+  // row was expanded wrongly somewhere between the table and its users.
+  const std::set<std::string> kVocabulary = {
+      "Color", "ColorStr", "ColorIndex", "Index", "Frame", "FrameIndex", "Filename", "Data",
+      "URL", "ToIndex", "FromIndex", "Index1", "Index2", "Width", "Height", "X", "Y", "X1",
+      "Y1", "X2", "Y2", "X3", "Y3", "X4", "Y4", "Text", "Factor", "Angle", "GIFData", "Handle",
+      "Value", "Result"};
+  for (const MemberInfo& m : GifMembers())
+    for (int p = 0; p < m.param_count; ++p)
+      EXPECT_TRUE(kVocabulary.count(m.params[static_cast<std::size_t>(p)].name))
+          << m.number << " " << m.name << ": " << m.params[static_cast<std::size_t>(p)].name;
+
+  // Named arguments resolve to their positions, and the type information
+  // gives the same names.
+  GifObject gif;
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(gif->GetTypeInfo(0, 0, &info), S_OK);
+  const struct {
+    std::u16string member;
+    DISPID dispid;
+    std::vector<std::u16string> args;
+  } kCases[] = {
+      {u"Pixel", 16, {u"X", u"Y", u"Index"}},
+      {u"FloodFill", 74, {u"X", u"Y", u"Index"}},
+      {u"FillToBorder", 75, {u"X", u"Y", u"Index", u"Color"}},
+      {u"PointAdd", 76, {u"X", u"Y"}},
+      {u"DrawText", 78, {u"X", u"Y", u"Index", u"Text"}},
+      {u"MergeFile", 97, {u"X", u"Y", u"Index", u"Filename"}},
+      {u"MergeData", 98, {u"X", u"Y", u"Index", u"GIFData"}},
+      {u"MergeHandle", 99, {u"X", u"Y", u"Index", u"Handle"}},
+      {u"ClearImage", 63, {u"Index", u"Width", u"Height"}},
+      {u"ColorCount", 65, {u"ColorIndex", u"FrameIndex"}},
+  };
+  for (const auto& c : kCases) {
+    const std::string label = Utf16ToUtf8(c.member);
+    std::vector<std::u16string> texts{c.member};
+    texts.insert(texts.end(), c.args.begin(), c.args.end());
+    std::vector<LPOLESTR> names;
+    for (std::u16string& t : texts) names.push_back(t.data());
+    std::vector<DISPID> ids(names.size(), 99);
+    EXPECT_EQ(gif->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), 0, ids.data()), S_OK)
+        << label;
+    EXPECT_EQ(ids[0], c.dispid) << label;
+    for (std::size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[i], static_cast<DISPID>(i - 1)) << label;
+
+    BSTR described[8] = {};
+    UINT got = 0;
+    ASSERT_EQ(info->GetNames(c.dispid, described, 8, &got), S_OK) << label;
+    ASSERT_EQ(got, texts.size()) << label;
+    for (UINT i = 0; i < got; ++i) {
+      EXPECT_EQ(BstrView(described[i]), texts[i]) << label;
+      SysFreeString(described[i]);
+    }
+  }
+  info->Release();
+}
+
 TEST(Dispatch, SameAnswerByNameAndThroughTheInterface) {
   GifObject gif;
   EXPECT_EQ(gif->AddFrame(nullptr), E_POINTER);

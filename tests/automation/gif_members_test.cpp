@@ -2,6 +2,7 @@
 // model: creation values, settings with their clamping and enumeration rules,
 // frame and colour index checks, and failure reporting.
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "automation/member_helpers.h"
@@ -329,6 +330,40 @@ TEST(GifObject, FailureReportsNullResultsAndThreadErrorInformation) {
   ASSERT_EQ(gif->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(sei.out())), S_OK);
   EXPECT_EQ(sei->InterfaceSupportsErrorInfo(IID_Igif), S_OK);
   EXPECT_EQ(sei->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+}
+
+TEST(GifObject, EveryFailingStringOrVariantMemberHandsBackAnEmptyValue) {
+  GifObject gif;  // no frames: every frame index is out of range
+  const struct {
+    const char* label;
+    std::function<HRESULT(BSTR*)> call;
+  } kStrings[] = {
+      {"GCTEntry", [&](BSTR* s) { return gif->get_GCTEntry(256, s); }},
+      {"LCTEntry", [&](BSTR* s) { return gif->get_LCTEntry(0, 0, s); }},
+      {"Pixel", [&](BSTR* s) { return gif->get_Pixel(0, 0, 0, s); }},
+      {"TransparentColorString", [&](BSTR* s) { return gif->get_TransparentColorString(0, s); }},
+  };
+  for (const auto& c : kStrings) {
+    BSTR stale = SysAllocString(u"stale");
+    BSTR out = stale;
+    EXPECT_TRUE(FAILED(c.call(&out))) << c.label;
+    EXPECT_EQ(out, nullptr) << c.label;
+    SysFreeString(stale);
+  }
+  const struct {
+    const char* label;
+    std::function<HRESULT(VARIANT*)> call;
+  } kVariants[] = {
+      {"GIFData", [&](VARIANT* v) { return gif->get_GIFData(v); }},
+      {"GIFFrameData", [&](VARIANT* v) { return gif->get_GIFFrameData(0, v); }},
+  };
+  for (const auto& c : kVariants) {
+    VARIANT out;
+    out.vt = VT_I4;
+    out.lVal = 5;
+    EXPECT_TRUE(FAILED(c.call(&out))) << c.label;
+    EXPECT_EQ(out.vt, VT_EMPTY) << c.label;
+  }
 }
 
 TEST(GifObject, UnbuiltMembersSayNotImplemented) {
