@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 for script in examples/*.orv; do
   [ -e "$script" ] || continue
   echo "== $script"
-  "$build/orvane" -f "$script"
+  "$build/orvane" --echo -f "$script"
 done

@@ -97,6 +97,30 @@ TEST(OrvaneCli, ScriptsSkipCommentsAndBlankLines) {
   EXPECT_EQ(r.out, "0\n300\n50\n");
 }
 
+TEST(OrvaneCli, EchoShowsEachStepBeforeItsResult) {
+  const ProgramRun args = Orvane({"--echo", "AddFrame", "Delay(0) = 65537", "Delay(0)", "URLUsername",
+                                  "GCTEntry(256)", "FrameCount"});
+  EXPECT_EQ(args.status, 1);
+  EXPECT_EQ(args.out, "AddFrame -> 0\nDelay(0) = 65537\nDelay(0) -> 1\nURLUsername -> \nGCTEntry(256)\n");
+  EXPECT_EQ(args.err, "error: Index out of range. (0x8000FFFF)\n");
+
+  // In a script the comments come along as headings; blank lines stay blank.
+  const auto script = std::filesystem::temp_directory_path() / "orvane_cli_echo.orv";
+  const auto path = std::filesystem::temp_directory_path() / "orvane_cli_echo.txt";
+  std::ofstream(script) << "# Settings\n  LoopCount = 70000\nLoopCount\n\n' Output\nVersion > " << path.string()
+                        << "\nPenColor\n";
+  const ProgramRun r = Orvane({"--keep-going", "-f", script.string(), "--echo"});
+  std::filesystem::remove(script);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "# Settings\nLoopCount = 70000\nLoopCount -> 65535\n\n' Output\nVersion > " + path.string() +
+                       "\nPenColor -> 000000\n");
+  EXPECT_EQ(ReadAll(path), std::string(kVersion) + "\n");
+  std::filesystem::remove(path);
+
+  // Without --echo the script's comments stay silent.
+  EXPECT_EQ(Orvane({"LoopCount = 3", "LoopCount"}).out, "3\n");
+}
+
 TEST(OrvaneCli, RedirectsAResultToAFile) {
   const auto path = std::filesystem::temp_directory_path() / "orvane_cli_version.txt";
   const ProgramRun r = Orvane({"Version > " + path.string(), "FrameCount"});

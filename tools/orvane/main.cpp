@@ -1,5 +1,6 @@
 // orvane: an automation client for the shell. It creates one `gif` object and
 // runs steps against it by member name, as a late-binding script would.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -20,12 +21,13 @@ using namespace orvane;
 using namespace orvane::platform;
 
 constexpr const char* kUsage =
-    "usage: orvane [--keep-going] [--list] STEP...\n"
-    "       orvane [--keep-going] -f SCRIPT\n"
+    "usage: orvane [--keep-going] [--echo] [--list] STEP...\n"
+    "       orvane [--keep-going] [--echo] -f SCRIPT\n"
     "STEP:  Name | Name(a, b, ...) | Name = v | Name(a, ...) = v, each optionally followed by > PATH\n"
     "values: 12, -3, &HFF, 1.5, \"text\", True, False, Empty, \"a\" & Chr(13) & \"b\", Bytes(\"path\"),\n"
     "        Bitmap(\"photo.png\") (a PNG or BMP file as a bitmap handle)\n"
-    "A bitmap handle result written > PATH.png or > PATH.bmp becomes that picture file.\n";
+    "A bitmap handle result written > PATH.png or > PATH.bmp becomes that picture file.\n"
+    "--echo prints each step before its result (Delay(0) -> 1), and a script's comments.\n";
 
 // True for PATH.png and PATH.bmp, any letter case.
 bool IsBitmapPath(const std::string& path) {
@@ -60,22 +62,33 @@ std::string DispatchMessage(HRESULT hr) {
 
 class Runner {
  public:
-  explicit Runner(IDispatch* object) : object_(object) {}
+  Runner(IDispatch* object, bool echo) : object_(object), echo_(echo) {}
 
   // Runs one step; false when it failed (the error is reported).
   bool Run(const std::string& text) {
+    // Echoed, the step leads its result's line, so a reader sees what each
+    // value is; a failure's error follows the step it belongs to.
+    if (echo_) std::cout << text;
+    const bool ok = RunStep(text);
+    if (echo_ && !printed_) std::cout << '\n';
+    printed_ = false;
+    return ok;
+  }
+
+ private:
+  bool RunStep(const std::string& text) {
     cli::Step step;
     try {
       step = cli::ParseStep(text);
     } catch (const cli::SyntaxError& e) {
-      ReportError(std::string("Syntax error: ") + e.what(), E_INVALIDARG);
+      Report(std::string("Syntax error: ") + e.what(), E_INVALIDARG);
       return false;
     }
     std::u16string wide = Utf8ToUtf16(step.name);
     LPOLESTR names[] = {wide.data()};
     DISPID id = DISPID_UNKNOWN;
     if (HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0, &id); FAILED(hr)) {
-      ReportError(DispatchMessage(hr) + " " + step.name, hr);
+      Report(DispatchMessage(hr) + " " + step.name, hr);
       return false;
     }
     // Arguments go last first; a put's value is the named first one.
@@ -92,7 +105,7 @@ class Runner {
     const HRESULT hr = object_->Invoke(id, IID_NULL, 0, flags, &params, result.get(), &excep, &arg_err);
     if (hr == DISP_E_EXCEPTION) {
       const std::string description = Utf16ToUtf8(BstrView(excep.bstrDescription));
-      ReportError(description, excep.scode);
+      Report(description, excep.scode);
       ClearExcepInfo(&excep);
       return false;
     }
@@ -101,18 +114,34 @@ class Runner {
       std::string what = DispatchMessage(hr) + " " + step.name;
       if (hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW)
         what += " (argument " + std::to_string(args.size() - arg_err) + ")";
-      ReportError(what, hr);
+      Report(what, hr);
       return false;
     }
     return Emit(result, step.output_path);
   }
 
- private:
-  static bool Emit(const Variant& result, const std::string& path) {
+  // An error goes to stderr after the echoed step's line has been ended.
+  void Report(const std::string& description, HRESULT status) {
+    EndEchoLine();
+    ReportError(description, status);
+  }
+
+  void EndEchoLine() {
+    if (!echo_ || printed_) return;
+    std::cout << '\n';
+    printed_ = true;
+  }
+
+  bool Emit(const Variant& result, const std::string& path) {
     if (path.empty()) {
-      if (result.vt() != VT_EMPTY) std::cout << cli::ValueText(*result.get()) << '\n';
+      if (result.vt() != VT_EMPTY) {
+        if (echo_) std::cout << " -> ";
+        std::cout << cli::ValueText(*result.get()) << '\n';
+        printed_ = true;
+      }
       return true;
     }
+    EndEchoLine();
     if (IsBitmapPath(path) && (result.vt() == VT_I8 || result.vt() == VT_I4)) {
       // A bitmap handle: its picture goes to the file and the handle is done.
       const HBITMAP handle = result.vt() == VT_I8 ? static_cast<HBITMAP>(result.get()->llVal)
@@ -121,7 +150,7 @@ class Runner {
         SaveBitmapHandle(handle, path);
       } catch (const std::exception& e) {
         DestroyBitmapHandle(handle);
-        ReportError(std::string(e.what()) + " " + path, E_FAIL);
+        Report(std::string(e.what()) + " " + path, E_FAIL);
         return false;
       }
       DestroyBitmapHandle(handle);
@@ -136,24 +165,36 @@ class Runner {
         out << cli::ValueText(*result.get()) << '\n';
     }
     if (!out) {
-      ReportError("Cannot write " + path, E_FAIL);
+      Report("Cannot write " + path, E_FAIL);
       return false;
     }
     return true;
   }
 
   IDispatch* object_;
+  bool echo_;
+  bool printed_ = false;  // the echoed step's line has been ended
 };
 
-bool ReadScript(const std::string& path, std::vector<std::string>* steps) {
+// A line of a script: a step, or a comment or blank line that only --echo shows.
+struct ScriptLine {
+  std::string text;
+  bool is_step = true;
+};
+
+bool ReadScript(const std::string& path, std::vector<ScriptLine>* steps) {
   std::ifstream in(path);
   if (!in) return false;
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#' || line[first] == '\'') continue;
-    steps->push_back(line.substr(first));
+    if (first == std::string::npos) {
+      steps->push_back({"", false});
+    } else {
+      const bool comment = line[first] == '#' || line[first] == '\'';
+      steps->push_back({line.substr(first), !comment});
+    }
   }
   return true;
 }
@@ -161,14 +202,16 @@ bool ReadScript(const std::string& path, std::vector<std::string>* steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool keep_going = false, list = false;
-  std::vector<std::string> steps;
+  bool keep_going = false, list = false, echo = false;
+  std::vector<ScriptLine> steps;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--keep-going") {
       keep_going = true;
     } else if (arg == "--list") {
       list = true;
+    } else if (arg == "--echo") {
+      echo = true;
     } else if (arg == "-f") {
       if (i + 1 >= argc) {
         std::cerr << kUsage;
@@ -183,10 +226,11 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else {
-      steps.push_back(arg);
+      steps.push_back({arg});
     }
   }
-  if (!list && steps.empty()) {
+  const bool no_steps = std::none_of(steps.begin(), steps.end(), [](const ScriptLine& s) { return s.is_step; });
+  if (!list && no_steps) {
     std::cerr << kUsage;
     return 2;
   }
@@ -200,10 +244,14 @@ int main(int argc, char** argv) {
     ReportError("Cannot read the type information.", E_FAIL);
     return 1;
   }
-  Runner runner(gif.get());
+  Runner runner(gif.get(), echo);
   bool failed = false;
-  for (const std::string& step : steps) {
-    if (!runner.Run(step)) {
+  for (const ScriptLine& step : steps) {
+    if (!step.is_step) {
+      if (echo) std::cout << step.text << '\n';
+      continue;
+    }
+    if (!runner.Run(step.text)) {
       failed = true;
       if (!keep_going) break;
     }
