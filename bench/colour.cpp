@@ -6,7 +6,9 @@
 // (written with --picture=PATH) beside it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "colour/octree_quantizer.h"
@@ -58,7 +60,10 @@ void BM_ConvertToPaletted8bit(benchmark::State& state) {
     benchmark::DoNotOptimize(dst.Bits());
   }
 }
-BENCHMARK(BM_ConvertToPaletted8bit)->Unit(benchmark::kMillisecond);
+// "min" across repetitions stands beside the peer's best run.
+BENCHMARK(BM_ConvertToPaletted8bit)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 void BM_ConvertToPaletted4bit(benchmark::State& state) {
   const TBitmap& src = Picture();
