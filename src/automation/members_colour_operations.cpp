@@ -27,6 +27,7 @@ HRESULT Tgif::CopyLCTToLCT(std::int32_t /*ToIndex*/, std::int32_t /*FromIndex*/)
   return Guarded([] { NotImplementedYet(); });
 }
 
+// Only the low byte of ColorIndex reaches the image: 260 counts index 4.
 HRESULT Tgif::ColorCount(std::int32_t /*ColorIndex*/, std::int32_t /*FrameIndex*/, std::int32_t* Result) {
   return Returning(Result, []() -> std::int32_t { NotImplementedYet(); });
 }

@@ -14,6 +14,9 @@ HRESULT Tgif::put_Pixel(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*I
   return Guarded([] { NotImplementedYet(); });
 }
 
+// The arguments keep their published names (Index, Width, Height) but mean,
+// in this order, the new width, the new height (both as 16-bit values) and
+// the frame index: callers pass width, height, frame.
 HRESULT Tgif::ClearImage(std::int32_t /*Index*/, std::int32_t /*Width*/, std::int32_t /*Height*/) {
   return Guarded([] { NotImplementedYet(); });
 }
