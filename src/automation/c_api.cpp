@@ -1,0 +1,314 @@
+// The C interface for bindings: tagged values in and out, the call itself
+// made through IDispatch exactly as a late-bound script makes it.
+#include "automation/c_api.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/identifiers.h"
+#include "automation/igif.h"
+#include "automation/member_info.h"
+#include "platform/automation/dispatch.h"
+#include "platform/bitmap_handles.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::platform;
+
+automation::Igif* AsGif(orvane_gif* gif) { return reinterpret_cast<automation::Igif*>(gif); }
+
+// A malloc'd copy the caller frees with orvane_free; always NUL-terminated
+// so text can be read as a C string too.
+char* CopyOut(const void* data, std::size_t size) {
+  char* p = static_cast<char*>(std::malloc(size + 1));
+  if (!p) throw std::bad_alloc();
+  if (size) std::memcpy(p, data, size);
+  p[size] = '\0';
+  return p;
+}
+
+void SetError(char** error, std::string_view text) {
+  if (!error) return;
+  *error = nullptr;
+  try {
+    *error = CopyOut(text.data(), text.size());
+  } catch (const std::bad_alloc&) {
+    // No room for the text: the status alone still tells what happened.
+  }
+}
+
+// The runtime's own wording for dispatch failures that carry no description.
+const char* DispatchFailureText(HRESULT hr) {
+  switch (hr) {
+    case DISP_E_UNKNOWNNAME: return "Unknown name.";
+    case DISP_E_MEMBERNOTFOUND: return "Member not found.";
+    case DISP_E_BADPARAMCOUNT: return "Invalid number of parameters.";
+    case DISP_E_TYPEMISMATCH: return "Type mismatch.";
+    case DISP_E_OVERFLOW: return "Out of present range.";
+    case DISP_E_PARAMNOTOPTIONAL: return "Parameter not optional.";
+    case DISP_E_NONAMEDARGS: return "Does not support named arguments.";
+    case DISP_E_BADVARTYPE: return "Bad variable type.";
+    case E_INVALIDARG: return "The parameter is incorrect.";
+    case E_POINTER: return "Invalid pointer.";
+    case E_OUTOFMEMORY: return "Out of memory.";
+    default: return "Call failed.";
+  }
+}
+
+// A failure of our own before or around the call, reported like the
+// runtime would report it.
+struct CallFailure {
+  HRESULT status;
+  std::string text;
+};
+
+Variant ToVariant(const orvane_value& v) {
+  switch (v.type) {
+    case ORVANE_VALUE_EMPTY:
+      return Variant();
+    case ORVANE_VALUE_BOOL:
+      return Variant::Bool(v.integer != 0);
+    case ORVANE_VALUE_INT64:
+      // Scripts pass the narrowest integer that holds the value; members
+      // taking 32 bits then see no difference from a script's literal.
+      if (v.integer >= std::numeric_limits<LONG>::min() && v.integer <= std::numeric_limits<LONG>::max())
+        return Variant::I4(static_cast<LONG>(v.integer));
+      return Variant::I8(v.integer);
+    case ORVANE_VALUE_DOUBLE:
+      return Variant::R8(v.real);
+    case ORVANE_VALUE_STRING:
+      if (!v.data && v.size) throw CallFailure{E_POINTER, DispatchFailureText(E_POINTER)};
+      return Variant::Str(Utf8ToUtf16(std::string_view(v.data ? v.data : "", v.size)));
+    case ORVANE_VALUE_BYTES:
+      if (!v.data && v.size) throw CallFailure{E_POINTER, DispatchFailureText(E_POINTER)};
+      if (v.size > std::numeric_limits<ULONG>::max())
+        throw CallFailure{E_OUTOFMEMORY, DispatchFailureText(E_OUTOFMEMORY)};
+      return Variant::Bytes(reinterpret_cast<const std::uint8_t*>(v.data), static_cast<ULONG>(v.size));
+    default:
+      throw CallFailure{DISP_E_BADVARTYPE, DispatchFailureText(DISP_E_BADVARTYPE)};
+  }
+}
+
+orvane_value FromVariant(const VARIANT& v) {
+  orvane_value out{};
+  const VARTYPE vt = v.vt;
+  if (vt == VT_EMPTY || vt == VT_NULL) return out;
+  if (vt == VT_BOOL) {
+    out.type = ORVANE_VALUE_BOOL;
+    out.integer = v.boolVal ? 1 : 0;
+    return out;
+  }
+  if (vt == VT_R4 || vt == VT_R8) {
+    out.type = ORVANE_VALUE_DOUBLE;
+    out.real = vt == VT_R4 ? static_cast<double>(v.fltVal) : v.dblVal;
+    return out;
+  }
+  if (vt == VT_BSTR) {
+    const std::string text = Utf16ToUtf8(BstrView(v.bstrVal));
+    out.type = ORVANE_VALUE_STRING;
+    out.data = CopyOut(text.data(), text.size());
+    out.size = text.size();
+    return out;
+  }
+  if (vt == (VT_ARRAY | VT_UI1)) {
+    SAFEARRAY* psa = v.parray;
+    std::size_t n = 0;
+    if (psa && SafeArrayGetDim(psa) == 1) n = psa->rgsabound[0].cElements;
+    void* data = nullptr;
+    if (n && FAILED(SafeArrayAccessData(psa, &data))) throw CallFailure{E_UNEXPECTED, "Call failed."};
+    out.type = ORVANE_VALUE_BYTES;
+    try {
+      out.data = CopyOut(data, n);
+    } catch (...) {
+      if (n) SafeArrayUnaccessData(psa);
+      throw;
+    }
+    out.size = n;
+    if (n) SafeArrayUnaccessData(psa);
+    return out;
+  }
+  // Every integer kind, handles included.
+  Variant wide;
+  if (SUCCEEDED(VariantChangeType(wide.get(), &v, 0, VT_I8))) {
+    out.type = ORVANE_VALUE_INT64;
+    out.integer = wide.get()->llVal;
+    return out;
+  }
+  throw CallFailure{DISP_E_BADVARTYPE, DispatchFailureText(DISP_E_BADVARTYPE)};
+}
+
+WORD DispatchFlags(int32_t call) {
+  switch (call) {
+    case ORVANE_CALL_METHOD: return DISPATCH_METHOD;
+    case ORVANE_CALL_GET: return DISPATCH_PROPERTYGET;
+    case ORVANE_CALL_PUT: return DISPATCH_PROPERTYPUT;
+    default: return 0;
+  }
+}
+
+HRESULT Invoke(automation::Igif* gif, const char* name, int32_t call, const orvane_value* args,
+               std::size_t count, orvane_value* result, char** error) {
+  const WORD flags = DispatchFlags(call);
+  if (!flags || (count && !args)) throw CallFailure{E_INVALIDARG, DispatchFailureText(E_INVALIDARG)};
+  const bool put = call == ORVANE_CALL_PUT;
+
+  std::u16string wide = Utf8ToUtf16(name);
+  LPOLESTR names[] = {wide.data()};
+  DISPID id = DISPID_UNKNOWN;
+  if (HRESULT hr = gif->GetIDsOfNames(IID_NULL, names, 1, 0, &id); FAILED(hr))
+    throw CallFailure{hr, std::string(DispatchFailureText(hr)) + " " + name};
+
+  // The runtime's call frame: arguments last first, a put's value named.
+  std::vector<Variant> owned;
+  owned.reserve(count);
+  for (std::size_t i = count; i-- > 0;) owned.push_back(ToVariant(args[i]));
+  std::vector<VARIANT> frame;
+  frame.reserve(count);
+  for (Variant& v : owned) frame.push_back(*v.get());
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{frame.data(), put ? &named : nullptr, static_cast<UINT>(frame.size()), put ? 1u : 0u};
+
+  Variant value;
+  EXCEPINFO excep{};
+  UINT arg_err = 0;
+  const HRESULT hr = gif->Invoke(id, IID_NULL, 0, flags, &params, value.get(), &excep, &arg_err);
+  if (hr == DISP_E_EXCEPTION) {
+    const HRESULT status = excep.scode;
+    std::string text = excep.bstrDescription ? Utf16ToUtf8(BstrView(excep.bstrDescription))
+                                             : std::string(DispatchFailureText(status));
+    ClearExcepInfo(&excep);
+    SetError(error, text);
+    return status;
+  }
+  ClearExcepInfo(&excep);
+  if (FAILED(hr)) {
+    std::string text = std::string(DispatchFailureText(hr)) + " " + name;
+    if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW) && arg_err < count)
+      text += " (argument " + std::to_string(count - arg_err) + ")";
+    throw CallFailure{hr, text};
+  }
+  *result = FromVariant(*value.get());
+  return hr;
+}
+
+// Runs a body that may throw, turning what it throws into a status and text.
+template <class F>
+int32_t Guarded(char** error, F&& body) {
+  try {
+    return body();
+  } catch (const CallFailure& f) {
+    SetError(error, f.text);
+    return f.status;
+  } catch (const std::bad_alloc&) {
+    SetError(error, "Out of memory.");
+    return E_OUTOFMEMORY;
+  } catch (const std::exception& e) {
+    SetError(error, e.what());
+    return E_UNEXPECTED;
+  } catch (...) {
+    SetError(error, "Unexpected failure.");
+    return E_UNEXPECTED;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t orvane_gif_create(orvane_gif** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return Guarded(nullptr, [&]() -> int32_t {
+    automation::Igif* gif = nullptr;
+    const HRESULT hr = automation::CreateGifObject(automation::IID_Igif, reinterpret_cast<void**>(&gif));
+    if (SUCCEEDED(hr)) *out = reinterpret_cast<orvane_gif*>(gif);
+    return hr;
+  });
+}
+
+void orvane_gif_release(orvane_gif* gif) {
+  if (gif) AsGif(gif)->Release();
+}
+
+int32_t orvane_gif_invoke(orvane_gif* gif, const char* name, int32_t call, const orvane_value* args,
+                          size_t count, orvane_value* result, char** error) {
+  if (error) *error = nullptr;
+  if (result) *result = orvane_value{};
+  if (!gif || !name || !result) {
+    SetError(error, DispatchFailureText(E_POINTER));
+    return E_POINTER;
+  }
+  return Guarded(error, [&] { return Invoke(AsGif(gif), name, call, args, count, result, error); });
+}
+
+int32_t orvane_member_lookup(const char* name, orvane_member* out) {
+  if (!name || !out) return E_POINTER;
+  *out = orvane_member{nullptr, -1, -1, -1, 0, 0};
+  return Guarded(nullptr, [&]() -> int32_t {
+    const automation::DispIdEntry* e = automation::FindByDispId(automation::FindDispId(Utf8ToUtf16(name)));
+    if (!e) return DISP_E_UNKNOWNNAME;
+    const automation::MemberInfo* any = e->method ? e->method : e->get ? e->get : e->put;
+    out->name = any->name;
+    if (e->method) {
+      out->method_inputs = e->method->InputCount();
+      out->method_has_result = e->method->HasResult() ? 1 : 0;
+    }
+    if (e->get) {
+      out->get_inputs = e->get->InputCount();
+      out->get_has_result = e->get->HasResult() ? 1 : 0;
+    }
+    if (e->put) out->put_inputs = e->put->InputCount() - 1;
+    return S_OK;
+  });
+}
+
+const char* orvane_member_name(size_t n) {
+  // Rows of one member sit next to each other (read side, then write side).
+  const char* previous = nullptr;
+  for (const automation::MemberInfo& m : automation::GifMembers()) {
+    if (previous && std::strcmp(previous, m.name) == 0) continue;
+    previous = m.name;
+    if (n-- == 0) return m.name;
+  }
+  return nullptr;
+}
+
+void orvane_free(void* p) { std::free(p); }
+
+int32_t orvane_bitmap_load(const char* path, int64_t* handle, char** error) {
+  if (error) *error = nullptr;
+  if (!path || !handle) {
+    SetError(error, DispatchFailureText(E_POINTER));
+    return E_POINTER;
+  }
+  *handle = 0;
+  return Guarded(error, [&]() -> int32_t {
+    *handle = static_cast<int64_t>(LoadBitmapHandle(path));
+    return S_OK;
+  });
+}
+
+int32_t orvane_bitmap_save(int64_t handle, const char* path, char** error) {
+  if (error) *error = nullptr;
+  if (!path) {
+    SetError(error, DispatchFailureText(E_POINTER));
+    return E_POINTER;
+  }
+  return Guarded(error, [&]() -> int32_t {
+    SaveBitmapHandle(static_cast<HBITMAP>(handle), path);
+    return S_OK;
+  });
+}
+
+int32_t orvane_bitmap_destroy(int64_t handle) {
+  return Guarded(nullptr, [&]() -> int32_t { return DestroyBitmapHandle(static_cast<HBITMAP>(handle)) ? 1 : 0; });
+}
+
+}  // extern "C"

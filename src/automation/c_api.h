@@ -1,0 +1,103 @@
+/* A plain C interface to the `gif` object for language bindings that cannot
+ * speak IDispatch: create an object, call its members by name with simple
+ * tagged values, release it. Every call goes through the object's own
+ * dispatch (GetIDsOfNames + Invoke), so a binding sees exactly what a
+ * late-bound script sees: the same coercions, checks and error texts.
+ *
+ * Ownership: strings and byte arrays in a result, and every error
+ * description, are allocated by the library and freed with orvane_free.
+ * Argument values are only read during the call. */
+#ifndef ORVANE_AUTOMATION_C_API_H
+#define ORVANE_AUTOMATION_C_API_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define ORVANE_API __attribute__((visibility("default")))
+#else
+#define ORVANE_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What an orvane_value holds. */
+enum {
+  ORVANE_VALUE_EMPTY = 0,  /* nothing: no argument value, or a member without a result */
+  ORVANE_VALUE_BOOL = 1,   /* integer: 0 or 1 */
+  ORVANE_VALUE_INT64 = 2,  /* integer; bitmap handles come back as this too */
+  ORVANE_VALUE_DOUBLE = 3, /* real */
+  ORVANE_VALUE_STRING = 4, /* data/size: UTF-8 text, size bytes, plus a terminating NUL in results */
+  ORVANE_VALUE_BYTES = 5   /* data/size: a byte array of size bytes */
+};
+
+/* How a member is called: a method, the read side or the write side of a property. */
+enum {
+  ORVANE_CALL_METHOD = 1,
+  ORVANE_CALL_GET = 2,
+  ORVANE_CALL_PUT = 4
+};
+
+typedef struct orvane_value {
+  int32_t type;    /* ORVANE_VALUE_* */
+  int32_t reserved;
+  int64_t integer; /* BOOL and INT64 */
+  double real;     /* DOUBLE */
+  char* data;      /* STRING and BYTES; may be null when size is 0 */
+  size_t size;
+} orvane_value;
+
+/* One side of a member: how many inputs it takes, or -1 when the member has no such side. */
+typedef struct orvane_member {
+  const char* name; /* the member's own spelling, static */
+  int32_t method_inputs;
+  int32_t get_inputs;
+  int32_t put_inputs; /* indexes only; the value put comes on top */
+  int32_t get_has_result;
+  int32_t method_has_result;
+} orvane_member;
+
+typedef struct orvane_gif orvane_gif;
+
+/* A new `gif` object in *out; 0 on success, a failure status otherwise. */
+ORVANE_API int32_t orvane_gif_create(orvane_gif** out);
+
+/* Releases the object; null is allowed. */
+ORVANE_API void orvane_gif_release(orvane_gif* gif);
+
+/* Calls member `name` (UTF-8, any letter case) as `call` (ORVANE_CALL_*) with
+ * `count` arguments in their declared order; for a put the value is the last
+ * one. Returns 0 (or another success status) with the member's result in
+ * *result, or a failure status: the member's own status when the member
+ * failed (0x8000FFFF for its errors), the dispatch status otherwise. On
+ * failure *error (when error is not null) receives the description, which
+ * the caller frees with orvane_free; *result is then EMPTY. */
+ORVANE_API int32_t orvane_gif_invoke(orvane_gif* gif, const char* name, int32_t call,
+                                     const orvane_value* args, size_t count, orvane_value* result,
+                                     char** error);
+
+/* Looks a member up by name (any letter case): 0 and *out filled, or
+ * 0x80020006 (unknown name). Lets a binding tell properties from methods. */
+ORVANE_API int32_t orvane_member_lookup(const char* name, orvane_member* out);
+
+/* The name of the n-th distinct member (0-based, table order), or null past the end. */
+ORVANE_API const char* orvane_member_name(size_t n);
+
+/* Frees a string or byte array the library handed out; null is allowed. */
+ORVANE_API void orvane_free(void* p);
+
+/* Bitmap handles for bindings: a PNG or BMP file loaded into a new handle,
+ * a handle's picture saved as PNG or BMP (chosen by the extension), and a
+ * handle destroyed. The first two return 0 or a failure status with its
+ * description in *error, as orvane_gif_invoke does. */
+ORVANE_API int32_t orvane_bitmap_load(const char* path, int64_t* handle, char** error);
+ORVANE_API int32_t orvane_bitmap_save(int64_t handle, const char* path, char** error);
+ORVANE_API int32_t orvane_bitmap_destroy(int64_t handle); /* 1 when a handle was destroyed */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ORVANE_AUTOMATION_C_API_H */
