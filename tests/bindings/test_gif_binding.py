@@ -1,6 +1,7 @@
 # The Python binding against the real library: values in and out, a round
 # trip checked by Pillow, and failures as a script would see them.
 import io
+import os
 
 import pytest
 from PIL import Image
@@ -253,3 +254,16 @@ def test_objects_are_independent():
         a.AddFrame()
         a.PenColor = "123456"
         assert (b.FrameCount, b.PenColor) == (0, "000000")
+
+
+def test_library_search_order(monkeypatch):
+    monkeypatch.setenv("ORVANE_LIBRARY", "/somewhere/liborvane.so")
+    assert orvane._candidates() == ["/somewhere/liborvane.so"]
+    monkeypatch.delenv("ORVANE_LIBRARY")
+    package = os.path.dirname(os.path.abspath(orvane.__file__))
+    root = os.path.dirname(os.path.dirname(os.path.dirname(package)))
+    assert orvane._candidates() == [
+        os.path.join(package, "liborvane.so"),
+        os.path.join(root, "build", "release", "liborvane.so"),
+        os.path.join(root, "build", "debug", "liborvane.so"),
+    ]
