@@ -44,24 +44,6 @@ void SetError(char** error, std::string_view text) {
   }
 }
 
-// The runtime's own wording for dispatch failures that carry no description.
-const char* DispatchFailureText(HRESULT hr) {
-  switch (hr) {
-    case DISP_E_UNKNOWNNAME: return "Unknown name.";
-    case DISP_E_MEMBERNOTFOUND: return "Member not found.";
-    case DISP_E_BADPARAMCOUNT: return "Invalid number of parameters.";
-    case DISP_E_TYPEMISMATCH: return "Type mismatch.";
-    case DISP_E_OVERFLOW: return "Out of present range.";
-    case DISP_E_PARAMNOTOPTIONAL: return "Parameter not optional.";
-    case DISP_E_NONAMEDARGS: return "Does not support named arguments.";
-    case DISP_E_BADVARTYPE: return "Bad variable type.";
-    case E_INVALIDARG: return "The parameter is incorrect.";
-    case E_POINTER: return "Invalid pointer.";
-    case E_OUTOFMEMORY: return "Out of memory.";
-    default: return "Call failed.";
-  }
-}
-
 // A failure of our own before or around the call, reported like the
 // runtime would report it.
 struct CallFailure {
@@ -84,15 +66,15 @@ Variant ToVariant(const orvane_value& v) {
     case ORVANE_VALUE_DOUBLE:
       return Variant::R8(v.real);
     case ORVANE_VALUE_STRING:
-      if (!v.data && v.size) throw CallFailure{E_POINTER, DispatchFailureText(E_POINTER)};
+      if (!v.data && v.size) throw CallFailure{E_POINTER, StatusText(E_POINTER)};
       return Variant::Str(Utf8ToUtf16(std::string_view(v.data ? v.data : "", v.size)));
     case ORVANE_VALUE_BYTES:
-      if (!v.data && v.size) throw CallFailure{E_POINTER, DispatchFailureText(E_POINTER)};
+      if (!v.data && v.size) throw CallFailure{E_POINTER, StatusText(E_POINTER)};
       if (v.size > std::numeric_limits<ULONG>::max())
-        throw CallFailure{E_OUTOFMEMORY, DispatchFailureText(E_OUTOFMEMORY)};
+        throw CallFailure{E_OUTOFMEMORY, StatusText(E_OUTOFMEMORY)};
       return Variant::Bytes(reinterpret_cast<const std::uint8_t*>(v.data), static_cast<ULONG>(v.size));
     default:
-      throw CallFailure{DISP_E_BADVARTYPE, DispatchFailureText(DISP_E_BADVARTYPE)};
+      throw CallFailure{DISP_E_BADVARTYPE, StatusText(DISP_E_BADVARTYPE)};
   }
 }
 
@@ -141,7 +123,7 @@ orvane_value FromVariant(const VARIANT& v) {
     out.integer = wide.get()->llVal;
     return out;
   }
-  throw CallFailure{DISP_E_BADVARTYPE, DispatchFailureText(DISP_E_BADVARTYPE)};
+  throw CallFailure{DISP_E_BADVARTYPE, StatusText(DISP_E_BADVARTYPE)};
 }
 
 WORD DispatchFlags(int32_t call) {
@@ -156,14 +138,14 @@ WORD DispatchFlags(int32_t call) {
 HRESULT Invoke(automation::Igif* gif, const char* name, int32_t call, const orvane_value* args,
                std::size_t count, orvane_value* result, char** error) {
   const WORD flags = DispatchFlags(call);
-  if (!flags || (count && !args)) throw CallFailure{E_INVALIDARG, DispatchFailureText(E_INVALIDARG)};
+  if (!flags || (count && !args)) throw CallFailure{E_INVALIDARG, StatusText(E_INVALIDARG)};
   const bool put = call == ORVANE_CALL_PUT;
 
   std::u16string wide = Utf8ToUtf16(name);
   LPOLESTR names[] = {wide.data()};
   DISPID id = DISPID_UNKNOWN;
   if (HRESULT hr = gif->GetIDsOfNames(IID_NULL, names, 1, 0, &id); FAILED(hr))
-    throw CallFailure{hr, std::string(DispatchFailureText(hr)) + " " + name};
+    throw CallFailure{hr, std::string(StatusText(hr)) + " " + name};
 
   // The runtime's call frame: arguments last first, a put's value named.
   std::vector<Variant> owned;
@@ -182,14 +164,14 @@ HRESULT Invoke(automation::Igif* gif, const char* name, int32_t call, const orva
   if (hr == DISP_E_EXCEPTION) {
     const HRESULT status = excep.scode;
     std::string text = excep.bstrDescription ? Utf16ToUtf8(BstrView(excep.bstrDescription))
-                                             : std::string(DispatchFailureText(status));
+                                             : std::string(StatusText(status));
     ClearExcepInfo(&excep);
     SetError(error, text);
     return status;
   }
   ClearExcepInfo(&excep);
   if (FAILED(hr)) {
-    std::string text = std::string(DispatchFailureText(hr)) + " " + name;
+    std::string text = std::string(StatusText(hr)) + " " + name;
     if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW) && arg_err < count)
       text += " (argument " + std::to_string(count - arg_err) + ")";
     throw CallFailure{hr, text};
@@ -242,7 +224,7 @@ int32_t orvane_gif_invoke(orvane_gif* gif, const char* name, int32_t call, const
   if (error) *error = nullptr;
   if (result) *result = orvane_value{};
   if (!gif || !name || !result) {
-    SetError(error, DispatchFailureText(E_POINTER));
+    SetError(error, StatusText(E_POINTER));
     return E_POINTER;
   }
   return Guarded(error, [&] { return Invoke(AsGif(gif), name, call, args, count, result, error); });
@@ -285,7 +267,7 @@ void orvane_free(void* p) { std::free(p); }
 int32_t orvane_bitmap_load(const char* path, int64_t* handle, char** error) {
   if (error) *error = nullptr;
   if (!path || !handle) {
-    SetError(error, DispatchFailureText(E_POINTER));
+    SetError(error, StatusText(E_POINTER));
     return E_POINTER;
   }
   *handle = 0;
@@ -298,7 +280,7 @@ int32_t orvane_bitmap_load(const char* path, int64_t* handle, char** error) {
 int32_t orvane_bitmap_save(int64_t handle, const char* path, char** error) {
   if (error) *error = nullptr;
   if (!path) {
-    SetError(error, DispatchFailureText(E_POINTER));
+    SetError(error, StatusText(E_POINTER));
     return E_POINTER;
   }
   return Guarded(error, [&]() -> int32_t {

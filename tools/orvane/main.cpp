@@ -45,21 +45,6 @@ void ReportError(const std::string& description, HRESULT status) {
   std::cerr << "error: " << description << " (" << code << ")" << std::endl;
 }
 
-// The runtime's own wording for dispatch failures that carry no description.
-std::string DispatchMessage(HRESULT hr) {
-  switch (hr) {
-    case DISP_E_UNKNOWNNAME: return "Unknown name.";
-    case DISP_E_MEMBERNOTFOUND: return "Member not found.";
-    case DISP_E_BADPARAMCOUNT: return "Invalid number of parameters.";
-    case DISP_E_TYPEMISMATCH: return "Type mismatch.";
-    case DISP_E_OVERFLOW: return "Out of present range.";
-    case DISP_E_PARAMNOTOPTIONAL: return "Parameter not optional.";
-    case DISP_E_NONAMEDARGS: return "Does not support named arguments.";
-    case DISP_E_BADVARTYPE: return "Bad variable type.";
-    default: return "Call failed.";
-  }
-}
-
 class Runner {
  public:
   Runner(IDispatch* object, bool echo) : object_(object), echo_(echo) {}
@@ -88,7 +73,7 @@ class Runner {
     LPOLESTR names[] = {wide.data()};
     DISPID id = DISPID_UNKNOWN;
     if (HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0, &id); FAILED(hr)) {
-      Report(DispatchMessage(hr) + " " + step.name, hr);
+      Report(std::string(StatusText(hr)) + " " + step.name, hr);
       return false;
     }
     // Arguments go last first; a put's value is the named first one.
@@ -111,7 +96,7 @@ class Runner {
     }
     ClearExcepInfo(&excep);
     if (FAILED(hr)) {
-      std::string what = DispatchMessage(hr) + " " + step.name;
+      std::string what = std::string(StatusText(hr)) + " " + step.name;
       if (hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW)
         what += " (argument " + std::to_string(args.size() - arg_err) + ")";
       Report(what, hr);

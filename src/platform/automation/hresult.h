@@ -41,6 +41,25 @@ inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeStatus(0x8002000Eu);
 inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = MakeStatus(0x8002000Fu);
 inline constexpr HRESULT DISP_E_ARRAYISLOCKED = MakeStatus(0x8002000Du);
 
+// The runtime's own wording for a status that comes without a description
+// of its member's, as a client shows it.
+constexpr const char* StatusText(HRESULT hr) {
+  switch (hr) {
+    case DISP_E_UNKNOWNNAME: return "Unknown name.";
+    case DISP_E_MEMBERNOTFOUND: return "Member not found.";
+    case DISP_E_BADPARAMCOUNT: return "Invalid number of parameters.";
+    case DISP_E_TYPEMISMATCH: return "Type mismatch.";
+    case DISP_E_OVERFLOW: return "Out of present range.";
+    case DISP_E_PARAMNOTOPTIONAL: return "Parameter not optional.";
+    case DISP_E_NONAMEDARGS: return "Does not support named arguments.";
+    case DISP_E_BADVARTYPE: return "Bad variable type.";
+    case E_INVALIDARG: return "The parameter is incorrect.";
+    case E_POINTER: return "Invalid pointer.";
+    case E_OUTOFMEMORY: return "Out of memory.";
+    default: return "Call failed.";
+  }
+}
+
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
