@@ -1,9 +1,9 @@
 // Speed of colour reduction on a 1920x1080 photo-like picture: the octree
-// quantizer alone, the exact nearest-colour mapping alone, and the whole
-// conversion to 8 and 4 bits that frame intake runs; and a colour depth
-// change of a whole animation. scripts/run-bench.sh
-// times the Python imaging library's fast octree quantize of the same picture
-// (written with --picture=PATH) beside it.
+// quantizer alone, the exact nearest-colour mapping (the plain copy onto the
+// reduced palette) alone, and the whole conversion to 8 and 4 bits that
+// frame intake runs; and a colour depth change of a whole animation.
+// scripts/run-bench.sh times the Python imaging library's fast octree
+// quantize of the same picture (written with --picture=PATH) beside it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <string>
 
 #include "colour/octree_quantizer.h"
-#include "colour/palette_mapper.h"
 #include "colour/paletted_conversion.h"
 #include "image/gif_image.h"
 #include "../tests/support/photo_picture.h"
@@ -39,18 +38,18 @@ void BM_OctreeQuantizer256(benchmark::State& state) {
 }
 BENCHMARK(BM_OctreeQuantizer256)->Unit(benchmark::kMillisecond);
 
-void BM_MapToPalette256(benchmark::State& state) {
+void BM_PlainCopyOntoPalette256(benchmark::State& state) {
   const TBitmap& src = Picture();
   TBitmap reduced;
   orvane::colour::ConvertToPaletted(src, reduced, TPixelFormat::pf8bit);
   for (auto _ : state) {
     TBitmap dst(src.Width(), src.Height(), TPixelFormat::pf8bit);
     dst.SetPalette(reduced.Palette().data(), reduced.PaletteCount());
-    orvane::colour::MapToPalette(src, dst);
+    dst.Draw(src);
     benchmark::DoNotOptimize(dst.Bits());
   }
 }
-BENCHMARK(BM_MapToPalette256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopyOntoPalette256)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertToPaletted8bit(benchmark::State& state) {
   const TBitmap& src = Picture();

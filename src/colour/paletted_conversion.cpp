@@ -7,7 +7,6 @@
 
 #include "colour/hash_tables.h"
 #include "colour/octree_quantizer.h"
-#include "colour/palette_mapper.h"
 #include "platform/pixel_rows.h"
 
 namespace orvane::colour {
@@ -163,14 +162,10 @@ void ConvertToPaletted(const TBitmap& SrcIn, TBitmap& Dst, TPixelFormat Format) 
     palette[i] = platform::RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
   }
   Dst.SetPalette(palette, colours);
-  if (Src.PixelFormat() == TPixelFormat::pf24bit) {
-    // The mapping gives an exactly matching colour its lowest index, which is
-    // all the exact-colour pass would do, so that pass is left out here.
-    MapToPalette(Src, Dst);
-    return;
-  }
   Dst.Draw(Src);
-  RemapExactColours(Src, Dst, quads, bits, colours);
+  // The plain copy gives a true-colour pixel that matches an entry exactly
+  // that entry's lowest index, which is all the exact-colour pass would do.
+  if (Src.PixelFormat() != TPixelFormat::pf24bit) RemapExactColours(Src, Dst, quads, bits, colours);
 }
 
 void ConvertTo1Bit(const TBitmap& SrcIn, TBitmap& Dst) {

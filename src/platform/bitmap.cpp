@@ -201,9 +201,14 @@ void TBitmap::Draw(const TBitmap& src) {
   }
 
   NearestColourMatcher matcher(palette_);
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(width_));
+  // 8-bit rows take the indexes directly; a partial row keeps the pixels
+  // right of the copy as they are.
+  const bool direct = format_ == TPixelFormat::pf8bit;
+  std::vector<std::uint8_t> out(direct ? 0 : static_cast<std::size_t>(width_));
   for (int y = 0; y < h; ++y) {
-    if (w < width_) UnpackIndexes(ScanLine(y), format_, width_, out.data());
+    std::uint8_t* d = ScanLine(y);
+    if (!direct && w < width_) UnpackIndexes(d, format_, width_, out.data());
+    std::uint8_t* indexes = direct ? d : out.data();
     const std::uint8_t* s = src.ScanLine(y);
     // Neighbouring pixels often share a colour: remember the last answer.
     TColor last = 0xFFFFFFFFu;
@@ -214,9 +219,9 @@ void TBitmap::Draw(const TBitmap& src) {
         last = c;
         lastIndex = matcher.Match(c);
       }
-      out[static_cast<std::size_t>(x)] = lastIndex;
+      indexes[x] = lastIndex;
     }
-    PackIndexes(out.data(), width_, format_, ScanLine(y));
+    if (!direct) PackIndexes(out.data(), width_, format_, d);
   }
 }
 

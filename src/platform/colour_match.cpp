@@ -1,7 +1,6 @@
 #include "platform/colour_match.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace orvane::platform {
 
@@ -9,75 +8,144 @@ NearestColourMatcher::NearestColourMatcher(const std::vector<TColor>& palette)
     : NearestColourMatcher(palette.data(), static_cast<int>(palette.size())) {}
 
 NearestColourMatcher::NearestColourMatcher(const TColor* palette, int count) {
-  count = std::clamp(count, 0, 256);
-  for (int i = 0; i < count; ++i) {
-    r_.push_back(RedOf(palette[i]));
-    g_.push_back(GreenOf(palette[i]));
-    b_.push_back(BlueOf(palette[i]));
+  count_ = std::clamp(count, 0, 256);
+  for (int i = 0; i < count_; ++i) {
+    r_[i] = RedOf(palette[i]);
+    g_[i] = GreenOf(palette[i]);
+    b_[i] = BlueOf(palette[i]);
   }
-  cells_.resize(16 * 16 * 16);
 }
 
 std::uint8_t NearestColourMatcher::Search(TColor colour) const {
-  const int r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
+  return SearchAll(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+std::uint8_t NearestColourMatcher::SearchAll(unsigned r, unsigned g, unsigned b) const {
   int best = 1 << 30, bestIndex = 0;
-  for (std::size_t i = 0; i < r_.size(); ++i) {
-    const int dr = r_[i] - r, dg = g_[i] - g, db = b_[i] - b;
+  for (int i = 0; i < count_; ++i) {
+    const int dr = r_[i] - static_cast<int>(r), dg = g_[i] - static_cast<int>(g), db = b_[i] - static_cast<int>(b);
     const int d = dr * dr + dg * dg + db * db;
     if (d < best) {
       best = d;
-      bestIndex = static_cast<int>(i);
+      bestIndex = i;
     }
   }
   return static_cast<std::uint8_t>(bestIndex);
 }
 
-void NearestColourMatcher::ListCandidates(Cell& cell, int cr, int cg, int cb) {
-  // An entry can be nearest to some colour of the cell only if its smallest
-  // distance to the cell is within the largest distance, over the cell, of
-  // the entry that is best in that worst case.
-  const int lo[3] = {cr * 16, cg * 16, cb * 16};
-  const int hi[3] = {lo[0] + 15, lo[1] + 15, lo[2] + 15};
-  const std::size_t n = r_.size();
-  std::vector<int> minDist(n);
+std::uint8_t NearestColourMatcher::MatchNewCell(unsigned r, unsigned g, unsigned b) {
+  if (middle_.empty()) {
+    // Made on first use: a matcher asked only to Search never pays for it.
+    middle_.assign(kMiddleCells, kUnknown);
+    coarse_.assign(kCoarseCells, List{});
+  }
+  std::uint32_t& middle = middle_[MiddleKey(r, g, b)];
+  if (middle == kUnknown) middle = MiddleCell(r, g, b);
+  std::uint32_t cell = middle;
+  if (cell & kSplit) {
+    const std::uint32_t block = cell ^ kSplit;
+    std::uint32_t& fine = fine_[block * 8 + FineSlot(r, g, b)];
+    if (fine == kUnknown) fine = FineCell(r, g, b, block);
+    cell = fine;
+  }
+  if (cell == kWholePalette) return SearchAll(r, g, b);
+  return Nearest(cell - 1, r, g, b);
+}
+
+// Leaves in narrowed_ the entries of `from` that can be nearest to some
+// colour of the cell of side `side` holding (r, g, b). An entry qualifies
+// when its smallest distance to the cell is not above the smallest largest
+// distance of any entry: one farther than that loses to that entry
+// everywhere in the cell. Order is kept.
+void NearestColourMatcher::Narrow(const std::uint8_t* from, std::uint32_t fromCount, unsigned r, unsigned g,
+                                  unsigned b, unsigned side) {
+  const int lo[3] = {static_cast<int>(r & ~(side - 1)), static_cast<int>(g & ~(side - 1)),
+                     static_cast<int>(b & ~(side - 1))};
+  const int hi[3] = {lo[0] + static_cast<int>(side) - 1, lo[1] + static_cast<int>(side) - 1,
+                     lo[2] + static_cast<int>(side) - 1};
   int bound = 1 << 30;
-  for (std::size_t i = 0; i < n; ++i) {
-    const int v[3] = {r_[i], g_[i], b_[i]};
-    int dMin = 0, dMax = 0;
-    for (int k = 0; k < 3; ++k) {
-      const int below = lo[k] - v[k], above = v[k] - hi[k];
-      const int near = below > 0 ? below : (above > 0 ? above : 0);
-      const int far = std::max(std::abs(v[k] - lo[k]), std::abs(v[k] - hi[k]));
-      dMin += near * near;
-      dMax += far * far;
+  near_.resize(fromCount);
+  for (std::uint32_t k = 0; k < fromCount; ++k) {
+    const int i = from[k];
+    const int c[3] = {r_[i], g_[i], b_[i]};
+    int far = 0, near = 0;
+    for (int a = 0; a < 3; ++a) {
+      const int up = c[a] - lo[a], down = hi[a] - c[a];
+      const int most = std::max(up, down);
+      far += most * most;
+      const int outside = up < 0 ? -up : down < 0 ? -down : 0;
+      near += outside * outside;
     }
-    minDist[i] = dMin;
-    bound = std::min(bound, dMax);
+    bound = std::min(bound, far);
+    near_[k] = near;
   }
-  cell.start = static_cast<std::int32_t>(candidates_.size());
-  for (std::size_t i = 0; i < n; ++i)
-    if (minDist[i] <= bound) candidates_.push_back(static_cast<std::uint8_t>(i));
-  cell.count = static_cast<std::int32_t>(candidates_.size()) - cell.start;
+  narrowed_.clear();
+  for (std::uint32_t k = 0; k < fromCount; ++k)
+    if (near_[k] <= bound) narrowed_.push_back(from[k]);
 }
 
-std::uint8_t NearestColourMatcher::SearchInCell(TColor colour) {
-  if (r_.empty()) return 0;
-  const int r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
-  Cell& cell = cells_[static_cast<std::size_t>(((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4))];
-  if (cell.start < 0) ListCandidates(cell, r >> 4, g >> 4, b >> 4);
-  // Candidates are in index order, so the first of equally near ones wins.
-  const std::uint8_t* c = candidates_.data() + cell.start;
-  int best = 1 << 30, bestIndex = 0;
-  for (std::int32_t k = 0; k < cell.count; ++k) {
-    const std::size_t i = c[k];
-    const int dr = r_[i] - r, dg = g_[i] - g, db = b_[i] - b;
-    const int d = dr * dr + dg * dg + db * db;
-    if (d < best) {
-      best = d;
-      bestIndex = static_cast<int>(i);
+// Keeps the list just narrowed in the pool, for narrowing further later.
+NearestColourMatcher::List NearestColourMatcher::Keep() {
+  List list;
+  list.offset = static_cast<std::uint32_t>(pool_.size());
+  list.count = static_cast<std::uint32_t>(narrowed_.size());
+  list.ready = true;
+  pool_.insert(pool_.end(), narrowed_.begin(), narrowed_.end());
+  return list;
+}
+
+const NearestColourMatcher::List& NearestColourMatcher::Coarse(unsigned r, unsigned g, unsigned b) {
+  List& list = coarse_[((r >> 5) << 6) | ((g >> 5) << 3) | (b >> 5)];
+  if (!list.ready) {
+    std::uint8_t all[256];
+    for (int i = 0; i < count_; ++i) all[i] = static_cast<std::uint8_t>(i);
+    Narrow(all, static_cast<std::uint32_t>(count_), r, g, b, 32);
+    list = Keep();
+  }
+  return list;
+}
+
+// The cell value for the candidates in narrowed_: their quads, shared with
+// any earlier cell of the same candidates.
+std::uint32_t NearestColourMatcher::QuadsOfNarrowed() {
+  const std::uint32_t count = std::max<std::uint32_t>(static_cast<std::uint32_t>(narrowed_.size()), 1);
+  const std::uint32_t quads = (count + 3) / 4;
+  std::string candidates(narrowed_.begin(), narrowed_.end());
+  if (const auto it = shared_.find(candidates); it != shared_.end()) return it->second;
+  if (quads_.size() + quads > kMaxQuads) return kWholePalette;
+  const std::uint32_t first = static_cast<std::uint32_t>(quads_.size());
+  quads_.resize(quads_.size() + quads);
+  for (std::uint32_t q = 0; q < quads; ++q) {
+    Quad& quad = quads_[first + q];
+    quad.more = q == 0 ? quads - 1 : 0;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      // No candidates only with no palette: index 0 answers.
+      const int i = narrowed_.empty() ? 0 : narrowed_[std::min(4 * q + k, count - 1)];
+      quad.redGreen[2 * k] = static_cast<std::int16_t>(r_[i]);
+      quad.redGreen[2 * k + 1] = static_cast<std::int16_t>(g_[i]);
+      quad.blue[2 * k] = static_cast<std::int16_t>(b_[i]);
+      quad.blue[2 * k + 1] = 0;
+      quad.index[k] = i;
     }
   }
-  return static_cast<std::uint8_t>(bestIndex);
+  shared_.emplace(std::move(candidates), first + 1);
+  return first + 1;
+}
+
+std::uint32_t NearestColourMatcher::MiddleCell(unsigned r, unsigned g, unsigned b) {
+  const List coarse = Coarse(r, g, b);
+  Narrow(pool_.data() + coarse.offset, coarse.count, r, g, b, 8);
+  if (narrowed_.size() <= 4) return QuadsOfNarrowed();
+  const std::uint32_t block = static_cast<std::uint32_t>(splitLists_.size());
+  splitLists_.push_back(Keep());
+  fine_.resize(fine_.size() + 8, kUnknown);
+  return kSplit | block;
+}
+
+std::uint32_t NearestColourMatcher::FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t block) {
+  const List parent = splitLists_[block];
+  Narrow(pool_.data() + parent.offset, parent.count, r, g, b, 4);
+  return QuadsOfNarrowed();
 }
 
 }  // namespace orvane::platform

@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "colour/palette_mapper.h"
 #include "support/photo_picture.h"
 
 namespace orvane::colour {
@@ -208,7 +207,8 @@ TEST(ConvertToPaletted, DepthRulesForEachSourceFormat) {
 }
 
 TEST(ConvertToPaletted, PixelsTakeTheNearestEntryAsThePlatformCopyDoes) {
-  // The fast mapping must agree pixel for pixel with the platform's plain copy.
+  // The conversion leaves out the exact-colour pass; the result must still be
+  // the platform's plain copy onto the reduced palette, pixel for pixel.
   const TBitmap photo = bench::PhotoLikePicture(320, 180);
   for (const TBitmap* src : {&photo}) {
     for (const TPixelFormat pf : {TPixelFormat::pf4bit, TPixelFormat::pf8bit}) {
@@ -218,38 +218,15 @@ TEST(ConvertToPaletted, PixelsTakeTheNearestEntryAsThePlatformCopyDoes) {
       drawn.SetPalette(dst.Palette().data(), dst.PaletteCount());
       drawn.Draw(*src);
       EXPECT_TRUE(SamePixels(dst, drawn)) << static_cast<int>(pf);
+      // ... and the exact-colour pass would have changed nothing.
+      TRGBQuadTable quads{};
+      for (int i = 0; i < dst.PaletteCount(); ++i) {
+        const TColor c = dst.PaletteEntry(i);
+        quads[static_cast<std::size_t>(i)] = {platform::BlueOf(c), platform::GreenOf(c), platform::RedOf(c), 0};
+      }
+      RemapExactColours(*src, drawn, quads, dst.BitsPerPixel(), dst.PaletteCount());
+      EXPECT_TRUE(SamePixels(dst, drawn)) << static_cast<int>(pf);
     }
-  }
-}
-
-TEST(MapToPalette, AgreesWithThePlatformCopyOnAnyPalette) {
-  std::mt19937 rng(7);
-  struct Case {
-    int count;
-    unsigned mask;  // coarse masks make duplicates and exact ties
-    TPixelFormat dst, src;
-    int dstWidth, height;
-  };
-  // The first case is large enough for the mapping to split the rows
-  // between two threads.
-  const Case cases[] = {{256, 0xFFFFFF, TPixelFormat::pf8bit, TPixelFormat::pf24bit, 333, 800},
-                        {256, 0xC0C0C0, TPixelFormat::pf8bit, TPixelFormat::pf24bit, 333, 60},
-                        {256, 0x000000, TPixelFormat::pf8bit, TPixelFormat::pf24bit, 333, 60},  // all equal
-                        {17, 0xF0F0F0, TPixelFormat::pf8bit, TPixelFormat::pf32bit, 333, 60},
-                        {16, 0xFFFFFF, TPixelFormat::pf4bit, TPixelFormat::pf24bit, 401, 60},
-                        {2, 0xFFFFFF, TPixelFormat::pf1bit, TPixelFormat::pf24bit, 350, 60},
-                        {1, 0xFFFFFF, TPixelFormat::pf8bit, TPixelFormat::pf24bit, 100, 60},
-                        {0, 0xFFFFFF, TPixelFormat::pf8bit, TPixelFormat::pf24bit, 100, 60}};
-  for (const Case& c : cases) {
-    std::vector<TColor> palette(static_cast<std::size_t>(c.count));
-    for (TColor& p : palette) p = rng() & c.mask;
-    const TBitmap src = Random24(333, c.height, rng(), c.src);
-    TBitmap expected = Paletted(c.dstWidth, c.height + 1, c.dst, palette);
-    for (int y = 0; y <= c.height; ++y) std::memset(expected.ScanLine(y), 0x5A, expected.Stride());
-    TBitmap mapped = expected;
-    expected.Draw(src);
-    MapToPalette(src, mapped);
-    EXPECT_TRUE(SamePixels(mapped, expected)) << c.count << " " << std::hex << c.mask;
   }
 }
 
