@@ -36,18 +36,15 @@ std::uint8_t NearestColourMatcher::SearchAll(unsigned r, unsigned g, unsigned b)
 std::uint8_t NearestColourMatcher::MatchNewCell(unsigned r, unsigned g, unsigned b) {
   if (middle_.empty()) {
     // Made on first use: a matcher asked only to Search never pays for it.
-    middle_.assign(kMiddleCells, kUnknown);
+    middle_.assign(kMiddleCells, 0);
+    fine_.assign(8, kUnknown);
+    blockLists_.assign(1, List{});
     coarse_.assign(kCoarseCells, List{});
   }
-  std::uint32_t& middle = middle_[MiddleKey(r, g, b)];
-  if (middle == kUnknown) middle = MiddleCell(r, g, b);
-  std::uint32_t cell = middle;
-  if (cell & kSplit) {
-    const std::uint32_t block = cell ^ kSplit;
-    std::uint32_t& fine = fine_[block * 8 + FineSlot(r, g, b)];
-    if (fine == kUnknown) fine = FineCell(r, g, b, block);
-    cell = fine;
-  }
+  std::uint16_t& block = middle_[MiddleKey(r, g, b)];
+  if (block == 0) block = MiddleCell(r, g, b);
+  std::uint32_t& cell = fine_[block * 8u + FineSlot(r, g, b)];
+  if (cell == kUnknown) cell = FineCell(r, g, b, block);
   if (cell == kWholePalette) return SearchAll(r, g, b);
   return Nearest(cell - 1, r, g, b);
 }
@@ -125,25 +122,32 @@ std::uint32_t NearestColourMatcher::QuadsOfNarrowed() {
       quad.redGreen[2 * k + 1] = static_cast<std::int16_t>(g_[i]);
       quad.blue[2 * k] = static_cast<std::int16_t>(b_[i]);
       quad.blue[2 * k + 1] = 0;
-      quad.index[k] = i;
+      quad.index[k] = i | kKeyBias;
     }
   }
   shared_.emplace(std::move(candidates), first + 1);
   return first + 1;
 }
 
-std::uint32_t NearestColourMatcher::MiddleCell(unsigned r, unsigned g, unsigned b) {
+// A new block of side-4 cells for the side-8 cell of (r, g, b): all eight
+// answered by the same quad when at most four entries are candidates,
+// otherwise each worked out when first used.
+std::uint16_t NearestColourMatcher::MiddleCell(unsigned r, unsigned g, unsigned b) {
   const List coarse = Coarse(r, g, b);
   Narrow(pool_.data() + coarse.offset, coarse.count, r, g, b, 8);
-  if (narrowed_.size() <= 4) return QuadsOfNarrowed();
-  const std::uint32_t block = static_cast<std::uint32_t>(splitLists_.size());
-  splitLists_.push_back(Keep());
-  fine_.resize(fine_.size() + 8, kUnknown);
-  return kSplit | block;
+  const auto block = static_cast<std::uint16_t>(blockLists_.size());
+  if (narrowed_.size() <= 4) {
+    fine_.resize(fine_.size() + 8, QuadsOfNarrowed());
+    blockLists_.push_back(List{});
+  } else {
+    fine_.resize(fine_.size() + 8, kUnknown);
+    blockLists_.push_back(Keep());
+  }
+  return block;
 }
 
 std::uint32_t NearestColourMatcher::FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t block) {
-  const List parent = splitLists_[block];
+  const List parent = blockLists_[block];
   Narrow(pool_.data() + parent.offset, parent.count, r, g, b, 4);
   return QuadsOfNarrowed();
 }

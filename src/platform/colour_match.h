@@ -40,8 +40,10 @@ class NearestColourMatcher {
     const unsigned r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
     if (middle_.empty()) [[unlikely]]
       return MatchNewCell(r, g, b);
-    std::uint32_t cell = middle_[MiddleKey(r, g, b)];
-    if (cell & kSplit) cell = fine_[(cell ^ kSplit) * 8 + FineSlot(r, g, b)];
+    // No branch on whether the side-8 cell was split: an unsplit one has
+    // eight equal side-4 cells, and one not yet worked out points at block 0,
+    // whose cells are all unknown.
+    const std::uint32_t cell = fine_[middle_[MiddleKey(r, g, b)] * 8u + FineSlot(r, g, b)];
     // Unknown (0 wraps round) or searched entry by entry.
     if (cell - 1 >= kWholePalette - 1) [[unlikely]]
       return MatchNewCell(r, g, b);
@@ -53,15 +55,13 @@ class NearestColourMatcher {
   std::uint8_t Search(TColor colour) const;
 
  private:
-  // A cell holds 0 until worked out, then its first quad's position plus 1.
-  // A side-8 cell with more than four candidates holds kSplit and the number
-  // of its block of eight side-4 cells.
+  // A side-4 cell holds 0 until worked out, then its first quad's position
+  // plus 1. A side-8 cell holds the number of its block of eight side-4
+  // cells; block 0 stands for every side-8 cell not yet worked out.
   static constexpr std::uint32_t kUnknown = 0;
-  static constexpr std::uint32_t kSplit = 0x80000000u;
-  // Colours of a cell whose candidates found no room: searched entry by
-  // entry. Only a pathological palette with a great many equally near
-  // entries in many places gets here.
   static constexpr std::uint32_t kWholePalette = 0x7FFFFFFFu;
+  // Set in every stored index: see Keys.
+  static constexpr std::int32_t kKeyBias = 0x10000000;
   // 16 MiB of quads at most.
   static constexpr std::uint32_t kMaxQuads = 1u << 18;
 
@@ -76,7 +76,8 @@ class NearestColourMatcher {
   };
 
   // Four candidates laid out for the distance sums: red and green
-  // interleaved, blue with a zero beside each, and the palette indexes. A
+  // interleaved, blue with a zero beside each, and the palette indexes with
+  // kKeyBias. A
   // short list is padded with its last entry; a long one continues in the
   // `more` quads that follow.
   struct alignas(64) Quad {
@@ -95,44 +96,44 @@ class NearestColourMatcher {
 
   std::uint8_t Nearest(std::uint32_t first, unsigned r, unsigned g, unsigned b) const {
     const Quad* quad = &quads_[first];
-    std::uint32_t best = NearestKey(*quad, r, g, b);
-    for (std::uint32_t k = 1; k <= quad->more; ++k) {
-      const std::uint32_t key = NearestKey(quad[k], r, g, b);
-      best = key < best ? key : best;
-    }
-    return static_cast<std::uint8_t>(best);
-  }
-
-  // The smallest sorting key (squared distance above the index) of the
-  // four, with no branch to mispredict.
-  static std::uint32_t NearestKey(const Quad& quad, unsigned r, unsigned g, unsigned b) {
 #if defined(__SSE2__)
-    const __m128i dRG = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(quad.redGreen)),
-                                      _mm_set1_epi32(static_cast<int>(r | (g << 16))));
-    const __m128i dB = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(quad.blue)),
-                                     _mm_set1_epi32(static_cast<int>(b)));
-    const __m128i dist = _mm_add_epi32(_mm_madd_epi16(dRG, dRG), _mm_madd_epi16(dB, dB));
-    __m128i key = _mm_or_si128(_mm_slli_epi32(dist, 8), _mm_load_si128(reinterpret_cast<const __m128i*>(quad.index)));
-    auto min = [](__m128i x, __m128i y) {
-      const __m128i lt = _mm_cmplt_epi32(x, y);
-      return _mm_or_si128(_mm_and_si128(lt, x), _mm_andnot_si128(lt, y));
-    };
-    key = min(key, _mm_shuffle_epi32(key, _MM_SHUFFLE(1, 0, 3, 2)));
-    key = min(key, _mm_shuffle_epi32(key, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(key));
+    const __m128i redGreen = _mm_set1_epi32(static_cast<int>(r | (g << 16)));
+    const __m128i blue = _mm_set1_epi32(static_cast<int>(b));
+    __m128 best = Keys(quad[0], redGreen, blue);
+    for (std::uint32_t k = 1; k <= quad->more; ++k) best = _mm_min_ps(best, Keys(quad[k], redGreen, blue));
+    best = _mm_min_ps(best, _mm_shuffle_ps(best, best, _MM_SHUFFLE(1, 0, 3, 2)));
+    best = _mm_min_ps(best, _mm_shuffle_ps(best, best, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::uint8_t>(_mm_cvtsi128_si32(_mm_castps_si128(best)));
 #else
     std::uint32_t best = ~0u;
-    for (int k = 0; k < 4; ++k) {
-      const int dr = quad.redGreen[2 * k] - static_cast<int>(r);
-      const int dg = quad.redGreen[2 * k + 1] - static_cast<int>(g);
-      const int db = quad.blue[2 * k] - static_cast<int>(b);
-      const std::uint32_t key =
-          (static_cast<std::uint32_t>(dr * dr + dg * dg + db * db) << 8) | static_cast<std::uint32_t>(quad.index[k]);
-      best = key < best ? key : best;
+    for (std::uint32_t q = 0; q <= quad->more; ++q) {
+      for (int k = 0; k < 4; ++k) {
+        const int dr = quad[q].redGreen[2 * k] - static_cast<int>(r);
+        const int dg = quad[q].redGreen[2 * k + 1] - static_cast<int>(g);
+        const int db = quad[q].blue[2 * k] - static_cast<int>(b);
+        const std::uint32_t key = (static_cast<std::uint32_t>(dr * dr + dg * dg + db * db) << 8) |
+                                  static_cast<std::uint32_t>(quad[q].index[k]);
+        best = key < best ? key : best;
+      }
     }
-    return best;
+    return static_cast<std::uint8_t>(best);
 #endif
   }
+
+#if defined(__SSE2__)
+  // The four sorting keys (squared distance above the biased index), as
+  // floats: a positive normal float orders as its bit pattern does, so one
+  // minps compares four keys exactly, with no branch to mispredict. The bias
+  // keeps every key a normal number, which a host that flushes denormals to
+  // zero would otherwise spoil.
+  static __m128 Keys(const Quad& quad, __m128i redGreen, __m128i blue) {
+    const __m128i dRG = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(quad.redGreen)), redGreen);
+    const __m128i dB = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(quad.blue)), blue);
+    const __m128i dist = _mm_add_epi32(_mm_madd_epi16(dRG, dRG), _mm_madd_epi16(dB, dB));
+    return _mm_castsi128_ps(
+        _mm_or_si128(_mm_slli_epi32(dist, 8), _mm_load_si128(reinterpret_cast<const __m128i*>(quad.index))));
+  }
+#endif
 
   // The slow path: works out the colour's cells as needed, then answers.
   std::uint8_t MatchNewCell(unsigned r, unsigned g, unsigned b);
@@ -141,18 +142,18 @@ class NearestColourMatcher {
   List Keep();
   const List& Coarse(unsigned r, unsigned g, unsigned b);
   std::uint32_t QuadsOfNarrowed();
-  std::uint32_t MiddleCell(unsigned r, unsigned g, unsigned b);
+  std::uint16_t MiddleCell(unsigned r, unsigned g, unsigned b);
   std::uint32_t FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t block);
 
   int count_ = 0;
   std::int32_t r_[256] = {}, g_[256] = {}, b_[256] = {};
-  std::vector<std::uint32_t> middle_;     // kMiddleCells, made on the first match
-  std::vector<std::uint32_t> fine_;       // eight per split side-8 cell
-  std::vector<List> splitLists_;          // the candidates of each split side-8 cell
+  std::vector<std::uint16_t> middle_;  // kMiddleCells block numbers, made on the first match
+  std::vector<std::uint32_t> fine_;    // eight per block
+  std::vector<List> blockLists_;       // the candidates of each block's side-8 cell, while needed
   std::vector<Quad> quads_;
   std::vector<List> coarse_;
-  std::vector<std::uint8_t> pool_;        // candidate lists kept for narrowing further
-  std::vector<std::uint8_t> narrowed_;    // the list just narrowed
+  std::vector<std::uint8_t> pool_;      // candidate lists kept for narrowing further
+  std::vector<std::uint8_t> narrowed_;  // the list just narrowed
   std::vector<std::int32_t> near_;
   std::unordered_map<std::string, std::uint32_t> shared_;  // candidates -> first quad + 1
 };
