@@ -209,18 +209,7 @@ void TBitmap::Draw(const TBitmap& src) {
     std::uint8_t* d = ScanLine(y);
     if (!direct && w < width_) UnpackIndexes(d, format_, width_, out.data());
     std::uint8_t* indexes = direct ? d : out.data();
-    const std::uint8_t* s = src.ScanLine(y);
-    // Neighbouring pixels often share a colour: remember the last answer.
-    TColor last = 0xFFFFFFFFu;
-    std::uint8_t lastIndex = 0;
-    for (int x = 0; x < w; ++x, s += srcBytes) {
-      const TColor c = RGB(s[2], s[1], s[0]);
-      if (c != last) {
-        last = c;
-        lastIndex = matcher.Match(c);
-      }
-      indexes[x] = lastIndex;
-    }
+    matcher.MatchRow(src.ScanLine(y), srcBytes, w, indexes);
     if (!direct) PackIndexes(out.data(), width_, format_, d);
   }
 }

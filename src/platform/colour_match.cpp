@@ -33,20 +33,50 @@ std::uint8_t NearestColourMatcher::SearchAll(unsigned r, unsigned g, unsigned b)
   return static_cast<std::uint8_t>(bestIndex);
 }
 
-std::uint8_t NearestColourMatcher::MatchNewCell(unsigned r, unsigned g, unsigned b) {
-  if (middle_.empty()) {
-    // Made on first use: a matcher asked only to Search never pays for it.
-    middle_.assign(kMiddleCells, 0);
-    fine_.assign(8, kUnknown);
-    blockLists_.assign(1, List{});
-    coarse_.assign(kCoarseCells, List{});
+// Made on first use: a matcher asked only to Search never pays for it.
+void NearestColourMatcher::Prepare() {
+  middle_.assign(kMiddleCells, 0);
+  fine_.assign(8, kUnknown);
+  blockLists_.assign(1, List{});
+  coarse_.assign(kCoarseCells, List{});
+}
+
+void NearestColourMatcher::MatchRow(const std::uint8_t* bgr, int step, int count, std::uint8_t* out) {
+  if (middle_.empty()) Prepare();
+  // The tables in locals: stores to `out` cannot be taken to change them, so
+  // they stay in registers; they move only when a new cell is worked out.
+  const std::uint16_t* middle = middle_.data();
+  const std::uint32_t* fine = fine_.data();
+  const Quad* quads = quads_.data();
+  // Neighbouring pixels often share a colour: remember the last answer.
+  TColor last = 0xFFFFFFFFu;
+  std::uint8_t lastIndex = 0;
+  for (int x = 0; x < count; ++x, bgr += step) {
+    const unsigned r = bgr[2], g = bgr[1], b = bgr[0];
+    const TColor colour = RGB(r, g, b);
+    if (colour != last) {
+      last = colour;
+      const std::uint32_t cell = fine[middle[MiddleKey(r, g, b)] * 8u + FineSlot(r, g, b)];
+      if (cell - 1 >= kWholePalette - 1) [[unlikely]] {
+        lastIndex = MatchNewCell(r, g, b);
+        fine = fine_.data();
+        quads = quads_.data();
+      } else {
+        lastIndex = Nearest(quads + (cell - 1), r, g, b);
+      }
+    }
+    out[x] = lastIndex;
   }
+}
+
+std::uint8_t NearestColourMatcher::MatchNewCell(unsigned r, unsigned g, unsigned b) {
+  if (middle_.empty()) Prepare();
   std::uint16_t& block = middle_[MiddleKey(r, g, b)];
   if (block == 0) block = MiddleCell(r, g, b);
   std::uint32_t& cell = fine_[block * 8u + FineSlot(r, g, b)];
   if (cell == kUnknown) cell = FineCell(r, g, b, block);
   if (cell == kWholePalette) return SearchAll(r, g, b);
-  return Nearest(cell - 1, r, g, b);
+  return Nearest(&quads_[cell - 1], r, g, b);
 }
 
 // Leaves in narrowed_ the entries of `from` that can be nearest to some

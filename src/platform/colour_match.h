@@ -47,8 +47,12 @@ class NearestColourMatcher {
     // Unknown (0 wraps round) or searched entry by entry.
     if (cell - 1 >= kWholePalette - 1) [[unlikely]]
       return MatchNewCell(r, g, b);
-    return Nearest(cell - 1, r, g, b);
+    return Nearest(&quads_[cell - 1], r, g, b);
   }
+
+  // Indexes of `count` pixels of a true-colour row, each `step` bytes of
+  // blue, green and red; the loop of a plain copy.
+  void MatchRow(const std::uint8_t* bgr, int step, int count, std::uint8_t* out);
 
   // The same answer by a scan of the whole palette; for tests and for
   // callers with only a handful of colours to match.
@@ -94,8 +98,7 @@ class NearestColourMatcher {
     return (((r >> 2) & 1u) << 2) | (((g >> 2) & 1u) << 1) | ((b >> 2) & 1u);
   }
 
-  std::uint8_t Nearest(std::uint32_t first, unsigned r, unsigned g, unsigned b) const {
-    const Quad* quad = &quads_[first];
+  static std::uint8_t Nearest(const Quad* quad, unsigned r, unsigned g, unsigned b) {
 #if defined(__SSE2__)
     const __m128i redGreen = _mm_set1_epi32(static_cast<int>(r | (g << 16)));
     const __m128i blue = _mm_set1_epi32(static_cast<int>(b));
@@ -137,6 +140,7 @@ class NearestColourMatcher {
 
   // The slow path: works out the colour's cells as needed, then answers.
   std::uint8_t MatchNewCell(unsigned r, unsigned g, unsigned b);
+  void Prepare();
   std::uint8_t SearchAll(unsigned r, unsigned g, unsigned b) const;
   void Narrow(const std::uint8_t* from, std::uint32_t fromCount, unsigned r, unsigned g, unsigned b, unsigned side);
   List Keep();
