@@ -63,10 +63,13 @@ class NearestColourMatcher {
   // plus 1. A side-8 cell holds the number of its block of eight side-4
   // cells; block 0 stands for every side-8 cell not yet worked out.
   static constexpr std::uint32_t kUnknown = 0;
+  // A side-4 cell whose candidates found no room: its colours are searched
+  // entry by entry. Only a pathological palette, with a great many equally
+  // near entries in many places, gets here.
   static constexpr std::uint32_t kWholePalette = 0x7FFFFFFFu;
   // Set in every stored index: see Keys.
   static constexpr std::int32_t kKeyBias = 0x10000000;
-  // 16 MiB of quads at most.
+  // 16 MiB of quads at most, whatever the palette.
   static constexpr std::uint32_t kMaxQuads = 1u << 18;
 
   static constexpr int kCoarseCells = 8 * 8 * 8;     // side 32
@@ -81,9 +84,8 @@ class NearestColourMatcher {
 
   // Four candidates laid out for the distance sums: red and green
   // interleaved, blue with a zero beside each, and the palette indexes with
-  // kKeyBias. A
-  // short list is padded with its last entry; a long one continues in the
-  // `more` quads that follow.
+  // kKeyBias. A short list is padded with its last entry; a long one
+  // continues in the `more` quads that follow. One cache line each.
   struct alignas(64) Quad {
     std::int16_t redGreen[8];
     std::int16_t blue[8];
@@ -98,6 +100,7 @@ class NearestColourMatcher {
     return (((r >> 2) & 1u) << 2) | (((g >> 2) & 1u) << 1) | ((b >> 2) & 1u);
   }
 
+  // The lowest-keyed candidate of a cell's quads.
   static std::uint8_t Nearest(const Quad* quad, unsigned r, unsigned g, unsigned b) {
 #if defined(__SSE2__)
     const __m128i redGreen = _mm_set1_epi32(static_cast<int>(r | (g << 16)));
@@ -153,7 +156,7 @@ class NearestColourMatcher {
   std::int32_t r_[256] = {}, g_[256] = {}, b_[256] = {};
   std::vector<std::uint16_t> middle_;  // kMiddleCells block numbers, made on the first match
   std::vector<std::uint32_t> fine_;    // eight per block
-  std::vector<List> blockLists_;       // the candidates of each block's side-8 cell, while needed
+  std::vector<List> blockLists_;       // the candidates of each split block's side-8 cell
   std::vector<Quad> quads_;
   std::vector<List> coarse_;
   std::vector<std::uint8_t> pool_;      // candidate lists kept for narrowing further
