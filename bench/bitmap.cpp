@@ -59,6 +59,18 @@ void BM_PlainCopy24To8(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCopy24To8)->Unit(benchmark::kMillisecond);
 
+// A small frame: what setting up the nearest-colour tables costs per copy.
+void BM_PlainCopy24To8Small(benchmark::State& state) {
+  const TBitmap src = PhotoLike(32, 32);
+  for (auto _ : state) {
+    TBitmap dst(32, 32, TPixelFormat::pf8bit);
+    dst.Draw(src);
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+  state.SetItemsProcessed(state.iterations() * 32 * 32);
+}
+BENCHMARK(BM_PlainCopy24To8Small)->Unit(benchmark::kMicrosecond);
+
 void BM_SetColourTable(benchmark::State& state) {
   TBitmap b = Paletted(1920, 1080);
   const auto table = Shuffled();

@@ -35,18 +35,22 @@ std::uint8_t NearestColourMatcher::SearchAll(unsigned r, unsigned g, unsigned b)
 
 // Made on first use: a matcher asked only to Search never pays for it.
 void NearestColourMatcher::Prepare() {
-  middle_.assign(kMiddleCells, 0);
-  fine_.assign(8, kUnknown);
   blockLists_.assign(1, List{});
   coarse_.assign(kCoarseCells, List{});
 }
 
+NearestColourMatcher::Slab& NearestColourMatcher::SlabOf(unsigned r) {
+  std::unique_ptr<Slab>& slab = slabs_[r >> 5];
+  if (!slab) slab = std::make_unique<Slab>();
+  return *slab;
+}
+
 void NearestColourMatcher::MatchRow(const std::uint8_t* bgr, int step, int count, std::uint8_t* out) {
-  if (middle_.empty()) Prepare();
+  if (coarse_.empty()) Prepare();
   // The tables in locals: stores to `out` cannot be taken to change them, so
-  // they stay in registers; they move only when a new cell is worked out.
-  const std::uint16_t* middle = middle_.data();
-  const std::uint32_t* fine = fine_.data();
+  // they stay in registers; they change only when a new cell is worked out.
+  const Slab* slabs[8];
+  for (int i = 0; i < 8; ++i) slabs[i] = slabs_[i].get();
   const Quad* quads = quads_.data();
   // Neighbouring pixels often share a colour: remember the last answer.
   TColor last = 0xFFFFFFFFu;
@@ -56,10 +60,11 @@ void NearestColourMatcher::MatchRow(const std::uint8_t* bgr, int step, int count
     const TColor colour = RGB(r, g, b);
     if (colour != last) {
       last = colour;
-      const std::uint32_t cell = fine[middle[MiddleKey(r, g, b)] * 8u + FineSlot(r, g, b)];
-      if (cell - 1 >= kWholePalette - 1) [[unlikely]] {
+      const Slab* slab = slabs[r >> 5];
+      const std::uint32_t cell = slab != nullptr ? slab->fine[FineKey(r, g, b)] : kUnknown;
+      if (cell - 1 >= kWholePalette - 1u) [[unlikely]] {
         lastIndex = MatchNewCell(r, g, b);
-        fine = fine_.data();
+        slabs[r >> 5] = slabs_[r >> 5].get();
         quads = quads_.data();
       } else {
         lastIndex = Nearest(quads + (cell - 1), r, g, b);
@@ -70,10 +75,11 @@ void NearestColourMatcher::MatchRow(const std::uint8_t* bgr, int step, int count
 }
 
 std::uint8_t NearestColourMatcher::MatchNewCell(unsigned r, unsigned g, unsigned b) {
-  if (middle_.empty()) Prepare();
-  std::uint16_t& block = middle_[MiddleKey(r, g, b)];
-  if (block == 0) block = MiddleCell(r, g, b);
-  std::uint32_t& cell = fine_[block * 8u + FineSlot(r, g, b)];
+  if (coarse_.empty()) Prepare();
+  Slab& slab = SlabOf(r);
+  std::uint16_t& block = slab.middle[MiddleKey(r, g, b)];
+  if (block == 0) block = MiddleCell(slab, r, g, b);
+  std::uint16_t& cell = slab.fine[FineKey(r, g, b)];
   if (cell == kUnknown) cell = FineCell(r, g, b, block);
   if (cell == kWholePalette) return SearchAll(r, g, b);
   return Nearest(&quads_[cell - 1], r, g, b);
@@ -134,7 +140,7 @@ const NearestColourMatcher::List& NearestColourMatcher::Coarse(unsigned r, unsig
 
 // The cell value for the candidates in narrowed_: their quads, shared with
 // any earlier cell of the same candidates.
-std::uint32_t NearestColourMatcher::QuadsOfNarrowed() {
+std::uint16_t NearestColourMatcher::QuadsOfNarrowed() {
   const std::uint32_t count = std::max<std::uint32_t>(static_cast<std::uint32_t>(narrowed_.size()), 1);
   const std::uint32_t quads = (count + 3) / 4;
   std::string candidates(narrowed_.begin(), narrowed_.end());
@@ -155,28 +161,31 @@ std::uint32_t NearestColourMatcher::QuadsOfNarrowed() {
       quad.index[k] = i | kKeyBias;
     }
   }
-  shared_.emplace(std::move(candidates), first + 1);
-  return first + 1;
+  const auto cell = static_cast<std::uint16_t>(first + 1);
+  shared_.emplace(std::move(candidates), cell);
+  return cell;
 }
 
 // A new block of side-4 cells for the side-8 cell of (r, g, b): all eight
 // answered by the same quad when at most four entries are candidates,
 // otherwise each worked out when first used.
-std::uint16_t NearestColourMatcher::MiddleCell(unsigned r, unsigned g, unsigned b) {
+std::uint16_t NearestColourMatcher::MiddleCell(Slab& slab, unsigned r, unsigned g, unsigned b) {
   const List coarse = Coarse(r, g, b);
   Narrow(pool_.data() + coarse.offset, coarse.count, r, g, b, 8);
   const auto block = static_cast<std::uint16_t>(blockLists_.size());
   if (narrowed_.size() <= 4) {
-    fine_.resize(fine_.size() + 8, QuadsOfNarrowed());
+    const std::uint16_t cell = QuadsOfNarrowed();
+    const unsigned r0 = r & ~7u, g0 = g & ~7u, b0 = b & ~7u;
+    for (unsigned k = 0; k < 8; ++k)
+      slab.fine[FineKey(r0 + (k & 4), g0 + ((k & 2) << 1), b0 + ((k & 1) << 2))] = cell;
     blockLists_.push_back(List{});
   } else {
-    fine_.resize(fine_.size() + 8, kUnknown);
     blockLists_.push_back(Keep());
   }
   return block;
 }
 
-std::uint32_t NearestColourMatcher::FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t block) {
+std::uint16_t NearestColourMatcher::FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t block) {
   const List parent = blockLists_[block];
   Narrow(pool_.data() + parent.offset, parent.count, r, g, b, 4);
   return QuadsOfNarrowed();

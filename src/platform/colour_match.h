@@ -6,16 +6,17 @@
 // that can be nearest to some colour inside them. Cells are worked out on
 // first use, each from its parent's short list (cubes of side 32, then 8,
 // then 4), so a picture pays only for the parts of the cube its colours
-// occupy. A side-8 cell with at most four candidates answers its colours
-// itself; only the others are split into side-4 cells. Candidates are
-// compared four at once; the comparison key puts the index below the
-// distance, so the lowest index wins ties whatever the order. Cells with the
-// same candidates share one copy of them.
+// occupy. A side-8 cell with at most four candidates gives them to all its
+// side-4 cells at once. A colour finds its side-4 cell with one lookup, and
+// compares its candidates four at once; the comparison key puts the index
+// below the distance, so the lowest index wins ties whatever the order.
+// Cells with the same candidates share one copy of them.
 //
 // One matcher serves one caller at a time: it fills its grid as it goes.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,14 +39,10 @@ class NearestColourMatcher {
   // Index of the nearest entry. The top byte of the colour is ignored.
   std::uint8_t Match(TColor colour) {
     const unsigned r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
-    if (middle_.empty()) [[unlikely]]
-      return MatchNewCell(r, g, b);
-    // No branch on whether the side-8 cell was split: an unsplit one has
-    // eight equal side-4 cells, and one not yet worked out points at block 0,
-    // whose cells are all unknown.
-    const std::uint32_t cell = fine_[middle_[MiddleKey(r, g, b)] * 8u + FineSlot(r, g, b)];
+    const Slab* slab = slabs_[r >> 5].get();
+    const std::uint32_t cell = slab != nullptr ? slab->fine[FineKey(r, g, b)] : kUnknown;
     // Unknown (0 wraps round) or searched entry by entry.
-    if (cell - 1 >= kWholePalette - 1) [[unlikely]]
+    if (cell - 1 >= kWholePalette - 1u) [[unlikely]]
       return MatchNewCell(r, g, b);
     return Nearest(&quads_[cell - 1], r, g, b);
   }
@@ -60,20 +57,28 @@ class NearestColourMatcher {
 
  private:
   // A side-4 cell holds 0 until worked out, then its first quad's position
-  // plus 1. A side-8 cell holds the number of its block of eight side-4
-  // cells; block 0 stands for every side-8 cell not yet worked out.
-  static constexpr std::uint32_t kUnknown = 0;
+  // plus 1. A side-8 cell holds 0 until worked out, then the number of its
+  // entry in blockLists_.
+  static constexpr std::uint16_t kUnknown = 0;
   // A side-4 cell whose candidates found no room: its colours are searched
-  // entry by entry. Only a pathological palette, with a great many equally
-  // near entries in many places, gets here.
-  static constexpr std::uint32_t kWholePalette = 0x7FFFFFFFu;
+  // entry by entry. Only a palette packed into a small corner of the cube,
+  // which gives cells far from it dozens of candidates each, gets here.
+  static constexpr std::uint16_t kWholePalette = 0xFFFFu;
   // Set in every stored index: see Keys.
   static constexpr std::int32_t kKeyBias = 0x10000000;
-  // 16 MiB of quads at most, whatever the palette.
-  static constexpr std::uint32_t kMaxQuads = 1u << 18;
+  // Quad positions fit the 16-bit cells: 4 MiB of quads at most, whatever
+  // the palette.
+  static constexpr std::uint32_t kMaxQuads = kWholePalette - 1;
 
-  static constexpr int kCoarseCells = 8 * 8 * 8;     // side 32
-  static constexpr int kMiddleCells = 32 * 32 * 32;  // side 8
+  static constexpr int kCoarseCells = 8 * 8 * 8;  // side 32
+
+  // The cells of one eighth of the cube, 32 reds wide: made when a colour
+  // first falls into it, so a small picture of a few colours does not pay
+  // for tables over the whole cube.
+  struct Slab {
+    std::uint16_t fine[8 * 64 * 64] = {};    // side 4
+    std::uint16_t middle[4 * 32 * 32] = {};  // side 8
+  };
 
   // A run of candidate indexes in the pool.
   struct List {
@@ -93,11 +98,12 @@ class NearestColourMatcher {
     std::uint32_t more;
   };
 
+  // Positions within the colour's slab.
   static std::uint32_t MiddleKey(unsigned r, unsigned g, unsigned b) {
-    return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    return (((r >> 3) & 3u) << 10) | ((g >> 3) << 5) | (b >> 3);
   }
-  static std::uint32_t FineSlot(unsigned r, unsigned g, unsigned b) {
-    return (((r >> 2) & 1u) << 2) | (((g >> 2) & 1u) << 1) | ((b >> 2) & 1u);
+  static std::uint32_t FineKey(unsigned r, unsigned g, unsigned b) {
+    return (((r >> 2) & 7u) << 12) | ((g >> 2) << 6) | (b >> 2);
   }
 
   // The lowest-keyed candidate of a cell's quads.
@@ -144,25 +150,25 @@ class NearestColourMatcher {
   // The slow path: works out the colour's cells as needed, then answers.
   std::uint8_t MatchNewCell(unsigned r, unsigned g, unsigned b);
   void Prepare();
+  Slab& SlabOf(unsigned r);
   std::uint8_t SearchAll(unsigned r, unsigned g, unsigned b) const;
   void Narrow(const std::uint8_t* from, std::uint32_t fromCount, unsigned r, unsigned g, unsigned b, unsigned side);
   List Keep();
   const List& Coarse(unsigned r, unsigned g, unsigned b);
-  std::uint32_t QuadsOfNarrowed();
-  std::uint16_t MiddleCell(unsigned r, unsigned g, unsigned b);
-  std::uint32_t FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t block);
+  std::uint16_t QuadsOfNarrowed();
+  std::uint16_t MiddleCell(Slab& slab, unsigned r, unsigned g, unsigned b);
+  std::uint16_t FineCell(unsigned r, unsigned g, unsigned b, std::uint32_t block);
 
   int count_ = 0;
   std::int32_t r_[256] = {}, g_[256] = {}, b_[256] = {};
-  std::vector<std::uint16_t> middle_;  // kMiddleCells block numbers, made on the first match
-  std::vector<std::uint32_t> fine_;    // eight per block
+  std::unique_ptr<Slab> slabs_[8];
   std::vector<List> blockLists_;       // the candidates of each split block's side-8 cell
   std::vector<Quad> quads_;
   std::vector<List> coarse_;
   std::vector<std::uint8_t> pool_;      // candidate lists kept for narrowing further
   std::vector<std::uint8_t> narrowed_;  // the list just narrowed
   std::vector<std::int32_t> near_;
-  std::unordered_map<std::string, std::uint32_t> shared_;  // candidates -> first quad + 1
+  std::unordered_map<std::string, std::uint16_t> shared_;  // candidates -> first quad + 1
 };
 
 }  // namespace orvane::platform

@@ -106,6 +106,33 @@ TEST(NearestColourMatcher, EqualEntriesAnswerTheFirst) {
   EXPECT_EQ(none.Match(RGB(250, 250, 250)), 0);
 }
 
+TEST(NearestColourMatcher, ExactWhenItsCandidateRoomRunsOut) {
+  // Packed into an 8x8x8 corner, every cell of the cube sees dozens of
+  // candidates, different from cell to cell: the room for them runs out
+  // and the remaining cells are searched entry by entry. Either way the
+  // answers stay exact.
+  std::mt19937 rng(17);
+  std::vector<TColor> palette(256);
+  for (TColor& p : palette) p = rng() & 0x070707;
+  NearestColourMatcher matcher(palette);
+  // The room runs out at about a sixth of the cube, working up from red 0.
+  for (unsigned r = 1; r < 64; r += 4) {
+    for (unsigned g = 2; g < 256; g += 4) {
+      for (unsigned b = 3; b < 256; b += 4) {
+        const TColor q = RGB(r, g, b);
+        const int got = matcher.Match(q);
+        if (r > 40 || (g + b) % 7 == 0) {
+          ASSERT_EQ(got, BruteForce(palette, q)) << std::hex << q;
+        }
+      }
+    }
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const TColor q = rng() & 0xFFFFFF;
+    ASSERT_EQ(matcher.Match(q), BruteForce(palette, q)) << std::hex << q;
+  }
+}
+
 TBitmap RandomTrueColour(int width, int height, TPixelFormat pf, std::mt19937& rng) {
   TBitmap b(width, height, pf);
   for (int y = 0; y < height; ++y)
