@@ -1,7 +1,7 @@
 # The two commands of the README, and a few for developers.
 #   make run    install dependencies, build Release, run the demo through the client
 #   make test   install dependencies, build Debug with ASan and UBSan, run every test
-.PHONY: run test bench fuzz deps release debug clean
+.PHONY: run test bench fuzz deps configure-release release debug clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
@@ -11,15 +11,19 @@ FUZZ_DIR := build/fuzz
 deps:
 	@bash scripts/install-deps.sh
 
-release: deps
+configure-release: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
+
+release: configure-release
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 debug: deps
 	@cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF >/dev/null
 	@cmake --build $(DEBUG_DIR) -j $(JOBS)
 
-run: release
+# Only what the demo needs, so a first run does not wait for the benchmarks.
+run: configure-release
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target orvane orvane_tool
 	@bash scripts/run-demo.sh $(RELEASE_DIR)
 
 test: debug
