@@ -76,7 +76,7 @@ HRESULT DispatchInvoke(Igif* self, DISPID id, WORD flags, DISPPARAMS* params, VA
   if (!entry) return DISP_E_MEMBERNOTFOUND;
   const MemberInfo* m = Resolve(*entry, flags);
   if (!m) return DISP_E_MEMBERNOTFOUND;
-  static DISPPARAMS no_params;
+  DISPPARAMS no_params{};  // a call without arguments may pass none
   if (!params) params = &no_params;
   if (params->cArgs > 0 && !params->rgvarg) return E_INVALIDARG;
 
