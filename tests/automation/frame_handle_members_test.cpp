@@ -7,20 +7,10 @@
 #include "gif_fixture.h"
 #include "platform/bitmap_handles.h"
 #include "support/photo_picture.h"
+#include "support/picture_error.h"
 
 namespace orvane::automation::testing {
 namespace {
-
-double MeanError(const TBitmap& a, const TBitmap& b) {
-  double sum = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) {
-      const TColor p = a.PixelColour(x, y), q = b.PixelColour(x, y);
-      const double dr = RedOf(p) - RedOf(q), dg = GreenOf(p) - GreenOf(q), db = BlueOf(p) - BlueOf(q);
-      sum += std::sqrt(dr * dr + dg * dg + db * db);
-    }
-  return sum / (static_cast<double>(a.Width()) * a.Height());
-}
 
 TEST(FrameHandle, APngPhotoBecomesAnEightBitFrameWithALocalTable) {
   const auto path = std::filesystem::temp_directory_path() / "frame_handle_photo.png";
@@ -54,7 +44,7 @@ TEST(FrameHandle, APngPhotoBecomesAnEightBitFrameWithALocalTable) {
     EXPECT_EQ(bitmap->PixelFormat(), TPixelFormat::pf8bit);
     EXPECT_EQ(bitmap->Width(), 160);
     EXPECT_EQ(bitmap->Height(), 120);
-    EXPECT_LT(MeanError(*bitmap, photo), 6.0);
+    EXPECT_LT(orvane::testing::MeanColourError(*bitmap, photo), 6.0);
   }
   DestroyBitmapHandle(static_cast<HBITMAP>(first));
   DestroyBitmapHandle(static_cast<HBITMAP>(second));
@@ -66,7 +56,7 @@ TEST(FrameHandle, APngPhotoBecomesAnEightBitFrameWithALocalTable) {
   const auto four = ResolveBitmapHandle(static_cast<HBITMAP>(read.value.get()->llVal));
   ASSERT_TRUE(four);
   EXPECT_EQ(four->PixelFormat(), TPixelFormat::pf4bit);
-  EXPECT_LT(MeanError(*four, photo), 50.0);
+  EXPECT_LT(orvane::testing::MeanColourError(*four, photo), 50.0);
   DestroyBitmapHandle(static_cast<HBITMAP>(read.value.get()->llVal));
 }
 

@@ -9,21 +9,10 @@
 #include "colour/paletted_conversion.h"
 #include "support/gif_peers.h"
 #include "support/photo_picture.h"
+#include "support/picture_error.h"
 
 namespace orvane::colour {
 namespace {
-
-double MeanError(const TBitmap& a, const TBitmap& b) {
-  double sum = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) {
-      const TColor p = a.PixelColour(x, y), q = b.PixelColour(x, y);
-      const double dr = platform::RedOf(p) - platform::RedOf(q), dg = platform::GreenOf(p) - platform::GreenOf(q),
-                   db = platform::BlueOf(p) - platform::BlueOf(q);
-      sum += std::sqrt(dr * dr + dg * dg + db * db);
-    }
-  return sum / (static_cast<double>(a.Width()) * a.Height());
-}
 
 TEST(QualityAgainstPillow, MeanColourErrorIsComparable) {
   if (!testing::HavePillow()) GTEST_SKIP() << "Pillow not installed";
@@ -59,7 +48,7 @@ TEST(QualityAgainstPillow, MeanColourErrorIsComparable) {
   TBitmap eight, four;
   ConvertToPaletted(photo, eight, TPixelFormat::pf8bit);
   ConvertToPaletted(photo, four, TPixelFormat::pf4bit);
-  const double ours256 = MeanError(photo, eight), ours16 = MeanError(photo, four);
+  const double ours256 = orvane::testing::MeanColourError(photo, eight), ours16 = orvane::testing::MeanColourError(photo, four);
   EXPECT_LT(ours256, peer256 * 1.5 + 1.0) << "Pillow " << peer256;
   EXPECT_LT(ours16, peer16 * 1.5 + 1.0) << "Pillow " << peer16;
   RecordProperty("ours256", std::to_string(ours256));

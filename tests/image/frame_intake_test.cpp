@@ -8,6 +8,7 @@
 #include "image/gif_image.h"
 #include "platform/errors.h"
 #include "support/photo_picture.h"
+#include "support/picture_error.h"
 
 namespace orvane::image {
 namespace {
@@ -25,19 +26,6 @@ void ExpectMessage(F&& f, const char* message) {
   } catch (const E& e) {
     EXPECT_STREQ(e.what(), message);
   }
-}
-
-// Mean Euclidean colour distance between two pictures of the same size.
-double MeanError(const TBitmap& a, const TBitmap& b) {
-  double sum = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) {
-      const TColor p = a.PixelColour(x, y), q = b.PixelColour(x, y);
-      const double dr = platform::RedOf(p) - platform::RedOf(q), dg = platform::GreenOf(p) - platform::GreenOf(q),
-                   db = platform::BlueOf(p) - platform::BlueOf(q);
-      sum += std::sqrt(dr * dr + dg * dg + db * db);
-    }
-  return sum / (static_cast<double>(a.Width()) * a.Height());
 }
 
 // The frame's bitmap, its local table and its sizes agree with the depth.
@@ -83,7 +71,7 @@ TEST(AssignToFrame, BitmapsOfEveryFormatComeInAtTheImageDepth) {
                            : depth == TGIFColourDepth::gcd8bit     ? 6.0
                            : depth == TGIFColourDepth::gcd4bit     ? 50.0
                                                                    : 110.0;
-      EXPECT_LE(MeanError(f.FBitmap, source), limit)
+      EXPECT_LE(orvane::testing::MeanColourError(f.FBitmap, source), limit)
           << static_cast<int>(depth) << " from " << static_cast<int>(source.PixelFormat());
     }
   }
@@ -272,11 +260,11 @@ TEST(ColourDepth, DownAndUpKeepFramesTablesAndTransparency) {
   img.AddFrame(&photo);
   img.SetGIFColourDepth(TGIFColourDepth::gcd4bit);
   ExpectFrameAtDepth(img.Frame(0), TGIFColourDepth::gcd4bit);
-  EXPECT_LE(MeanError(img.Frame(0).FBitmap, photo), 50.0);
+  EXPECT_LE(orvane::testing::MeanColourError(img.Frame(0).FBitmap, photo), 50.0);
   const TBitmap four = img.Frame(0).FBitmap;
   img.SetGIFColourDepth(TGIFColourDepth::gcd8bit);  // up: the 16 colours stay exactly
   ExpectFrameAtDepth(img.Frame(0), TGIFColourDepth::gcd8bit);
-  EXPECT_EQ(MeanError(img.Frame(0).FBitmap, four), 0.0);
+  EXPECT_EQ(orvane::testing::MeanColourError(img.Frame(0).FBitmap, four), 0.0);
 
   // Down to 1 bit: two colours by brightness; a transparent colour with an
   // entry within distance 3 moves to it, one without turns the frame opaque.
