@@ -22,8 +22,9 @@ debug: deps
 	@cmake --build $(DEBUG_DIR) -j $(JOBS)
 
 # Only what the demo needs, so a first run does not wait for the benchmarks.
+# The library is named by its file: the client program is called `orvane` too.
 run: configure-release
-	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target orvane orvane_tool
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target liborvane.so orvane_tool
 	@bash scripts/run-demo.sh $(RELEASE_DIR)
 
 test: debug

@@ -13,11 +13,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#if defined(__GNUC__)
-#define ORVANE_API __attribute__((visibility("default")))
-#else
-#define ORVANE_API
-#endif
+#include "export.h"
 
 #ifdef __cplusplus
 extern "C" {
