@@ -16,6 +16,7 @@
 #include "automation/member_info.h"
 #include "platform/automation/dispatch.h"
 #include "platform/bitmap_handles.h"
+#include "platform/load_budget.h"
 
 namespace {
 
@@ -292,5 +293,9 @@ int32_t orvane_bitmap_save(int64_t handle, const char* path, char** error) {
 int32_t orvane_bitmap_destroy(int64_t handle) {
   return Guarded(nullptr, [&]() -> int32_t { return DestroyBitmapHandle(static_cast<HBITMAP>(handle)) ? 1 : 0; });
 }
+
+void orvane_set_max_load_bytes(uint64_t bytes) { SetMaxLoadBytes(bytes); }
+
+uint64_t orvane_max_load_bytes(void) { return MaxLoadBytes(); }
 
 }  // extern "C"

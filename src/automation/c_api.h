@@ -92,6 +92,15 @@ ORVANE_API int32_t orvane_bitmap_load(const char* path, int64_t* handle, char** 
 ORVANE_API int32_t orvane_bitmap_save(int64_t handle, const char* path, char** error);
 ORVANE_API int32_t orvane_bitmap_destroy(int64_t handle); /* 1 when a handle was destroyed */
 
+/* Process-wide limits for a server. The maximum memory one load (a file, a
+ * byte array, a download, a bitmap file) may commit; a smaller input gets
+ * less, 64 MiB plus 16 KiB per input byte, so a small file can never claim
+ * much. 0 restores the default: the environment variable
+ * ORVANE_MAX_LOAD_BYTES (bytes, or with a K, M or G suffix), read once, else
+ * 2 GiB. Applies to loads that start afterwards, on every thread. */
+ORVANE_API void orvane_set_max_load_bytes(uint64_t bytes);
+ORVANE_API uint64_t orvane_max_load_bytes(void);
+
 #ifdef __cplusplus
 }
 #endif

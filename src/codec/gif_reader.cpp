@@ -7,6 +7,7 @@
 
 #include "codec/lzw_decoder.h"
 #include "platform/errors.h"
+#include "platform/load_budget.h"
 
 namespace orvane::codec {
 
@@ -211,16 +212,22 @@ std::uint8_t ColourDepthOf(std::uint8_t depth) {
   return depth == 0 ? kDepth1Bit : depth <= 3 ? kDepth4Bit : kDepth8Bit;
 }
 
-// What a frame of this size holds in memory once loaded: its pixels plus a
-// generous allowance for its palette, tables and bookkeeping.
+// What decoding a frame of this size takes: its bitmap, the decoder's
+// buffer of one index per pixel, and an allowance for its palette, tables
+// and bookkeeping. The decoder's buffer is freed after each frame but stays
+// charged, so the time spent on a load's pixels also follows its input.
 std::uint64_t FrameCost(int width, int height, TPixelFormat pf) {
-  return platform::RowStride(width, pf) * static_cast<std::uint64_t>(height) + 4096;
+  const std::uint64_t h = static_cast<std::uint64_t>(height);
+  return platform::RowStride(width, pf) * h + static_cast<std::uint64_t>(width) * h + 4096;
 }
 
-// Sets up the bitmap and decodes the image data into it.
+// Charges the frame to the budget, then sets up the bitmap and decodes the
+// image data into it.
 void DecodeFrame(Cursor& c, const Descriptor& d, TPixelFormat pf, const TColourMap& table,
                  std::uint8_t tableSize, std::uint8_t& codeSize, std::vector<std::uint8_t>& scratch,
-                 TBitmap& bitmap) {
+                 TBitmap& bitmap, platform::TLoadBudget& budget) {
+  platform::CheckBitmapSize(d.width, d.height);
+  budget.Charge(FrameCost(d.width, d.height, pf));
   bitmap = TBitmap(0, 0, pf);
   bitmap.SetSize(d.width, d.height);
   codeSize = c.Byte();
@@ -244,7 +251,7 @@ void ReadGif(std::span<const std::uint8_t> data, GifDocument& doc) {
   doc.frames.clear();
 
   GraphicControl pending;
-  std::uint64_t budget = 0;
+  platform::TLoadBudget budget(data.size());
   std::vector<std::uint8_t> scratch;
 
   WalkBlocks(
@@ -271,14 +278,11 @@ void ReadGif(std::span<const std::uint8_t> data, GifDocument& doc) {
         const TPixelFormat pf = FormatOfDepth(depth);
         f.colourDepth = ColourDepthOf(depth);
         doc.colourDepth = f.colourDepth;
-        // Refuse before any memory is taken for the pixels.
-        platform::CheckBitmapSize(d.width, d.height);
-        budget += FrameCost(d.width, d.height, pf);
-        if (budget > kMaxLoadBytes) throw EInvalidGraphic(platform::kImageTooLarge);
         if (d.hasLCT)
-          DecodeFrame(cc, d, pf, f.localTable, f.lctSize, f.codeSize, scratch, frame.bitmap);
+          DecodeFrame(cc, d, pf, f.localTable, f.lctSize, f.codeSize, scratch, frame.bitmap, budget);
         else
-          DecodeFrame(cc, d, pf, doc.globalTable, doc.gctSize, f.codeSize, scratch, frame.bitmap);
+          DecodeFrame(cc, d, pf, doc.globalTable, doc.gctSize, f.codeSize, scratch, frame.bitmap,
+                      budget);
         doc.frames.push_back(std::move(frame));
         return true;
       });
@@ -338,6 +342,7 @@ GifFirstImage ReadFirstImage(std::span<const std::uint8_t> data, const TColourMa
     ReadColourTable(c, h.gctSize, &r.table);
   }
   std::vector<std::uint8_t> scratch;
+  platform::TLoadBudget budget(data.size());
   // Other extensions are skipped block by block, so data inside them is never
   // mistaken for an image descriptor.
   while (!c.AtEnd()) {
@@ -366,8 +371,8 @@ GifFirstImage ReadFirstImage(std::span<const std::uint8_t> data, const TColourMa
         ReadColourTable(c, d.lctSize, &r.table);
         depth = std::max(depth, d.lctSize);
       }
-      platform::CheckBitmapSize(d.width, d.height);
-      DecodeFrame(c, d, FormatOfDepth(depth), r.table, r.tableSize, r.codeSize, scratch, r.bitmap);
+      DecodeFrame(c, d, FormatOfDepth(depth), r.table, r.tableSize, r.codeSize, scratch, r.bitmap,
+                  budget);
       break;
     } else if (b == 0x3B) {
       break;

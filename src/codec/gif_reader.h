@@ -11,15 +11,12 @@
 
 namespace orvane::codec {
 
-// A whole load may hold at most this much in frames (bitmaps, palettes and
-// tables together); beyond it the load fails with "Image too large.".
-inline constexpr std::uint64_t kMaxLoadBytes = std::uint64_t{2} << 30;
-
 // Reads every image of the GIF into `doc`. Fields the file does not describe
 // keep the values `doc` had on entry: the global table and its size code
 // without a global table in the file, the loop count without a looping
 // extension; a frame without a local table gets its palette from those
-// values. `doc.frames` is replaced. Throws EInvalidGraphic ("Invalid file.",
+// values. `doc.frames` is replaced. Every frame's memory is charged to the
+// load budget of the data's size before it is allocated. Throws EInvalidGraphic ("Invalid file.",
 // "Error reading GIF - undefined application extension.", "Image too
 // large.") or EReadError; `doc` is then in an unspecified state, so callers
 // read into a fresh document and adopt it on success.

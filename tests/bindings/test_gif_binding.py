@@ -267,3 +267,35 @@ def test_library_search_order(monkeypatch):
         os.path.join(root, "build", "release", "liborvane.so"),
         os.path.join(root, "build", "debug", "liborvane.so"),
     ]
+
+
+def hollow_gif(width, height, frames):
+    """A GIF whose frames claim width x height and carry one pixel of data each."""
+    import struct
+
+    out = b"GIF89a" + struct.pack("<HHBBB", width, height, 0xF7, 0, 0) + bytes(768)
+    for _ in range(frames):
+        out += b"\x2c" + struct.pack("<HHHHB", 0, 0, width, height, 0) + b"\x02\x02\x4c\x01\x00"
+    return out + b"\x3b"
+
+
+def test_limits_bound_every_load(gif, tmp_path):
+    assert orvane.limits() == {"max_load_bytes": 2 << 30}
+    path = tmp_path / "hollow.gif"
+    path.write_bytes(hollow_gif(3000, 3000, 40))
+    try:
+        orvane.set_limits(max_load_bytes=4 << 20)
+        assert orvane.limits()["max_load_bytes"] == 4 << 20
+        with pytest.raises(orvane.OrvaneError, match=r"^Image too large\.$"):
+            gif.ReadFile(str(path))
+        orvane.set_limits()  # None leaves it alone
+        assert orvane.limits()["max_load_bytes"] == 4 << 20
+    finally:
+        orvane.set_limits(max_load_bytes=0)
+    assert orvane.limits()["max_load_bytes"] == 2 << 30
+    # The default floor still refuses this file, a few frames in.
+    with pytest.raises(orvane.OrvaneError, match=r"^Image too large\.$"):
+        gif.ReadFile(str(path))
+    for bad in (-1, 2**64):
+        with pytest.raises(ValueError):
+            orvane.set_limits(max_load_bytes=bad)

@@ -7,6 +7,7 @@
 #include "codec/lzw_encoder.h"
 #include "codec/lzw_test_support.h"
 #include "platform/errors.h"
+#include "platform/load_budget.h"
 #include "support/gif_peers.h"
 
 namespace orvane::codec {
@@ -247,6 +248,35 @@ TEST(LzwDecoder, FullTableKeepsDecodingTwelveBitCodesWithoutEntries) {
   const auto out = Decode(PackCodes(codes), 8, 10000, &produced);
   ASSERT_EQ(produced, 1 + 3838 + 2 + 2 + 1u);
   EXPECT_EQ(std::vector<std::uint8_t>(out.end() - 5, out.end()), (std::vector<std::uint8_t>{1, 2, 2, 2, 3}));
+}
+
+// The load budget's multiple rests on LZW's largest expansion. The densest
+// data there is: after a clear, every code is the one being defined, so each
+// string is one longer than the last, and once the table is full the longest
+// string is repeated. It must stay under kMaxPixelsPerLzwByte per byte, and
+// come close to it, or the bound is not the true one.
+TEST(LzwDecoder, LargestExpansionStaysUnderTheLoadBudgetBound) {
+  for (unsigned minCodeSize : {2u, 8u}) {
+    const unsigned clear = 1u << minCodeSize;
+    std::vector<std::pair<unsigned, unsigned>> codes = {{clear, minCodeSize + 1}, {0, minCodeSize + 1}};
+    unsigned next = clear + 2, width = minCodeSize + 1;
+    while (next < 4096) {
+      codes.push_back({next, width});
+      ++next;
+      if (next == (1u << width) && width < 12) ++width;
+    }
+    const std::size_t growthBytes = PackCodes(codes).size();
+    for (int i = 0; i < 2000; ++i) codes.push_back({4095, 12});
+    const std::vector<std::uint8_t> data = PackCodes(codes);
+    std::size_t produced = 0, grown = 0;
+    Decode(PackCodes(std::vector(codes.begin(), codes.end() - 2000)), minCodeSize,
+           growthBytes * platform::kMaxPixelsPerLzwByte, &grown);
+    Decode(data, minCodeSize, data.size() * platform::kMaxPixelsPerLzwByte, &produced);
+    EXPECT_LT(produced, data.size() * platform::kMaxPixelsPerLzwByte) << minCodeSize;
+    // Once the table is full, the data runs at the bound itself.
+    const double perByte = static_cast<double>(produced - grown) / static_cast<double>(data.size() - growthBytes);
+    EXPECT_GT(perByte, 0.99 * platform::kMaxPixelsPerLzwByte) << minCodeSize;
+  }
 }
 
 TEST(LzwDecoder, StopsAtPixelCountAndFillsTheRestWithZero) {

@@ -11,6 +11,7 @@
 #include "automation/identifiers.h"
 #include "automation/igif.h"
 #include "platform/bitmap_handles.h"
+#include "platform/load_budget.h"
 #include "member_listing.h"
 #include "step.h"
 #include "value_text.h"
@@ -28,6 +29,16 @@ constexpr const char* kUsage =
     "        Bitmap(\"photo.png\") (a PNG or BMP file as a bitmap handle)\n"
     "A bitmap handle result written > PATH.png or > PATH.bmp becomes that picture file.\n"
     "--echo prints each step before its result (Delay(0) -> 1), and a script's comments.\n";
+
+// The limits in effect, so whoever runs the client on untrusted files knows
+// what a hostile one can cost.
+void PrintLimits(std::ostream& out) {
+  out << "limits: one load (file, byte array, bitmap) commits at most " << MaxLoadBytes()
+      << " bytes (" << kMaxLoadBytesVariable << ", default " << kDefaultMaxLoadBytes
+      << "); a smaller input at most " << (kLoadFloorBytes >> 20) << " MiB plus "
+      << (kLoadBytesPerInputByte >> 10) << " KiB per input byte; a bitmap at most "
+      << kMaxBitmapPixels << " pixels.\n";
+}
 
 // True for PATH.png and PATH.bmp, any letter case.
 bool IsBitmapPath(const std::string& path) {
@@ -209,6 +220,7 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
+      PrintLimits(std::cout);
       return 0;
     } else {
       steps.push_back({arg});

@@ -23,6 +23,10 @@ go in; results come back as None, bool, int, float, str or bytes. Bitmap
 handles are ints; `load_bitmap`, `save_bitmap` and `destroy_bitmap` make,
 write and free them.
 
+`set_limits(max_load_bytes=N)` sets the process-wide maximum memory of one
+load (file, byte array or bitmap file); `limits()` reports it. Without a call
+it comes from the ORVANE_MAX_LOAD_BYTES environment variable, else 2 GiB.
+
 The shared library is taken from the ORVANE_LIBRARY environment variable,
 else from this package's folder, else from the source tree's build/release
 or build/debug.
@@ -40,6 +44,8 @@ __all__ = [
     "load_bitmap",
     "save_bitmap",
     "destroy_bitmap",
+    "set_limits",
+    "limits",
     "member_names",
     "E_UNEXPECTED",
     "DISP_E_UNKNOWNNAME",
@@ -124,6 +130,8 @@ def _bind(lib):
         "orvane_bitmap_load": (c_int32, [c_char_p, ctypes.POINTER(ctypes.c_int64), error_out]),
         "orvane_bitmap_save": (c_int32, [ctypes.c_int64, c_char_p, error_out]),
         "orvane_bitmap_destroy": (c_int32, [ctypes.c_int64]),
+        "orvane_set_max_load_bytes": (None, [ctypes.c_uint64]),
+        "orvane_max_load_bytes": (ctypes.c_uint64, []),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)
@@ -384,3 +392,19 @@ def save_bitmap(handle, path):
 def destroy_bitmap(handle):
     """Frees a bitmap handle; False when there was nothing to free."""
     return _lib().orvane_bitmap_destroy(handle) == 1
+
+
+def set_limits(max_load_bytes=None):
+    """Sets process-wide limits; None leaves a limit as it is, 0 restores its default.
+
+    max_load_bytes: the most memory one load may commit (a smaller input gets
+    less: 64 MiB plus 16 KiB per input byte)."""
+    if max_load_bytes is not None:
+        if not 0 <= max_load_bytes < 2**64:
+            raise ValueError("max_load_bytes must be between 0 and 2**64 - 1")
+        _lib().orvane_set_max_load_bytes(max_load_bytes)
+
+
+def limits():
+    """The process-wide limits in effect, as a dict."""
+    return {"max_load_bytes": _lib().orvane_max_load_bytes()}
