@@ -254,7 +254,8 @@ TEST(LzwDecoder, FullTableKeepsDecodingTwelveBitCodesWithoutEntries) {
 // data there is: after a clear, every code is the one being defined, so each
 // string is one longer than the last, and once the table is full the longest
 // string is repeated. It must stay under kMaxPixelsPerLzwByte per byte, and
-// come close to it, or the bound is not the true one.
+// come close to it with the smallest code size, or the bound is not the
+// true one.
 TEST(LzwDecoder, LargestExpansionStaysUnderTheLoadBudgetBound) {
   for (unsigned minCodeSize : {2u, 8u}) {
     const unsigned clear = 1u << minCodeSize;
@@ -263,7 +264,7 @@ TEST(LzwDecoder, LargestExpansionStaysUnderTheLoadBudgetBound) {
     while (next < 4096) {
       codes.push_back({next, width});
       ++next;
-      if (next == (1u << width) && width < 12) ++width;
+      if (next >= (1u << width) && width < 12) ++width;
     }
     const std::size_t growthBytes = PackCodes(codes).size();
     for (int i = 0; i < 2000; ++i) codes.push_back({4095, 12});
@@ -275,7 +276,9 @@ TEST(LzwDecoder, LargestExpansionStaysUnderTheLoadBudgetBound) {
     EXPECT_LT(produced, data.size() * platform::kMaxPixelsPerLzwByte) << minCodeSize;
     // Once the table is full, the data runs at the bound itself.
     const double perByte = static_cast<double>(produced - grown) / static_cast<double>(data.size() - growthBytes);
-    EXPECT_GT(perByte, 0.99 * platform::kMaxPixelsPerLzwByte) << minCodeSize;
+    if (minCodeSize == 2) {
+      EXPECT_GT(perByte, 0.99 * platform::kMaxPixelsPerLzwByte) << minCodeSize;
+    }
   }
 }
 
