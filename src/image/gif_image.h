@@ -90,6 +90,22 @@ class TvkGIFImage : public TGraphic {
   void ExchangeFrames(int ToIndex, int FromIndex);
   void SetGIFColourDepth(TGIFColourDepth Value);
 
+  // --- colour tables as a whole (colour_table_operations.cpp) -----------
+  // Merges every frame's table into one global table ordered by use; only
+  // when some frame has a local table.
+  void OptimiseColourTables();
+  void CopyGCTToLCT(int Index);
+  void CopyLCTToGCT(int Index);
+  void CopyLCTToLCT(int ToIndex, int FromIndex);
+  // Pixels of frame FrameIndex holding ColourIndex.
+  std::uint32_t ColourCount(std::uint8_t ColourIndex, int FrameIndex) const;
+  // Lowest index no pixel of the frame uses, or -1.
+  int FindUnusedColour(int FrameIndex) const;
+  void RemoveTransparency();
+  void SetHasLCT(int Index, bool Value);
+  // The table a frame's pixels refer to: its local table when it has one.
+  const TColourMap& TableOf(const TGIFFrame& frame) const;
+
   // --- fields --------------------------------------------------------------
   TGIFImageList FGIFImageList;
   bool FHasGCT = false;
