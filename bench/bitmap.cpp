@@ -85,7 +85,7 @@ void BM_RemapToColourTable(benchmark::State& state) {
   const TBitmap original = Paletted(1920, 1080);
   const auto table = Shuffled();
   for (auto _ : state) {
-    TBitmap b = original;
+    TBitmap b = original.Clone();
     colour::RemapToColourTable(b, table, 7);
     benchmark::DoNotOptimize(b.Bits());
   }

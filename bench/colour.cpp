@@ -80,7 +80,7 @@ void BM_ColourDepthRoundTrip60Frames(benchmark::State& state) {
   orvane::image::TvkGIFImage animation;
   const TBitmap big = orvane::bench::PhotoLikePicture(640 + 59 * 8, 480);
   for (int i = 0; i < 60; ++i) {
-    TBitmap frame = big;
+    TBitmap frame = big.Clone();
     orvane::colour::CropBitmap(frame, i * 8, 0, i * 8 + 639, 479, 0);  // a panning view
     animation.AddFrame(&frame);
   }

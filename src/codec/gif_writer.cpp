@@ -89,9 +89,8 @@ void WriteImageData(TGIFOutput& encoder, const TBitmap& bitmap, bool interlaced,
     encoder.GetLZWStream(out, bitmap);
     return;
   }
-  TBitmap copy = bitmap;
-  InterlaceRows(copy);
-  encoder.GetLZWStream(out, copy);
+  const std::vector<int> order = InterlacedRowOrder(bitmap.Height());
+  encoder.GetLZWStream(out, bitmap, order);
 }
 
 // Runs `write` on `out` and restores its former size when it throws, so a

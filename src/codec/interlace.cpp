@@ -21,7 +21,7 @@ void MoveRows(platform::TBitmap& bitmap, bool toStored) {
   if (h < 2 || bitmap.Width() == 0) return;
   const std::vector<int> order = InterlacedRowOrder(h);
   const std::size_t bytes = platform::RowDataBytes(bitmap.Width(), bitmap.PixelFormat());
-  platform::TBitmap copy = bitmap;
+  platform::TBitmap copy = bitmap.Clone();
   for (int k = 0; k < h; ++k) {
     const int picture = order[static_cast<std::size_t>(k)];
     if (toStored)

@@ -152,7 +152,7 @@ class TGIFOutput::CompactTable {
 TGIFOutput::TGIFOutput() = default;
 TGIFOutput::~TGIFOutput() = default;
 
-void TGIFOutput::BuildIndexStream(const TBitmap& bitmap) {
+void TGIFOutput::BuildIndexStream(const TBitmap& bitmap, std::span<const int> rowOrder) {
   switch (bitmap.PixelFormat()) {
     case TPixelFormat::pf1bit: codeSize_ = 3; break;
     case TPixelFormat::pf4bit: codeSize_ = 5; break;
@@ -162,9 +162,11 @@ void TGIFOutput::BuildIndexStream(const TBitmap& bitmap) {
   const int w = bitmap.Width();
   const int h = bitmap.Height();
   inStream_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  for (int y = 0; y < h; ++y)
+  for (int k = 0; k < h; ++k) {
+    const int y = rowOrder.empty() ? k : rowOrder[static_cast<std::size_t>(k)];
     platform::UnpackIndexes(bitmap.ScanLine(y), bitmap.PixelFormat(), w,
-                            inStream_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
+                            inStream_.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(w));
+  }
 }
 
 // Codes are written at the width a decoder reads them with: the k-th code
@@ -253,8 +255,9 @@ void TGIFOutput::WriteUncompressed() {
   outStream_.resize(bits.Finish());
 }
 
-void TGIFOutput::GetLZWStream(std::vector<std::uint8_t>& out, const TBitmap& bitmap) {
-  BuildIndexStream(bitmap);
+void TGIFOutput::GetLZWStream(std::vector<std::uint8_t>& out, const TBitmap& bitmap,
+                              std::span<const int> rowOrder) {
+  BuildIndexStream(bitmap, rowOrder);
   if (!useLZW_) {
     WriteUncompressed();
   } else if (useHashTable_) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -51,15 +52,17 @@ class TGIFOutput {
   // encoder's own; the output is the same, only slower.
   void SetUseHashTable(bool v) { useHashTable_ = v; }
 
-  // Appends the frame's image data to `out`. Rows are taken in the bitmap's
-  // own order: a caller that wants interlaced order reorders the rows first.
+  // Appends the frame's image data to `out`. The k-th coded row is picture
+  // row rowOrder[k] (interlaced order, say); an empty order codes the rows
+  // top to bottom. Either way the bitmap itself is only read.
   // Throws EInvalidGraphic "File format not supported." before appending
   // anything when the bitmap is not pf1bit, pf4bit or pf8bit.
-  void GetLZWStream(std::vector<std::uint8_t>& out, const platform::TBitmap& bitmap);
+  void GetLZWStream(std::vector<std::uint8_t>& out, const platform::TBitmap& bitmap,
+                    std::span<const int> rowOrder = {});
 
  private:
   class CompactTable;
-  void BuildIndexStream(const platform::TBitmap& bitmap);
+  void BuildIndexStream(const platform::TBitmap& bitmap, std::span<const int> rowOrder);
   template <class Table>
   void CompressLZW(Table& table);
   void WriteUncompressed();

@@ -46,7 +46,7 @@ void RemapToColourTable(TBitmap& bitmap, const TColourMap& table, int sizeCode) 
 
 void CopyBitmap(const TBitmap& source, TBitmap& dest) {
   if (&source == &dest) return;
-  dest = source;
+  dest = source.Clone();
   const TPixelFormat pf = source.PixelFormat();
   if (pf == TPixelFormat::pf1bit || pf == TPixelFormat::pf4bit) {
     TColourMap table{};

@@ -37,7 +37,7 @@ class SourceView {
  public:
   SourceView(const TBitmap& src, const TBitmap& dst) : src_(&src) {
     if (&src == &dst) {
-      copy_ = src;
+      copy_ = src.Clone();
       src_ = &copy_;
     }
   }
@@ -67,7 +67,7 @@ void CropBitmap(TBitmap& B, int X1, int Y1, int X2, int Y2, TColor Colour) {
   const std::int64_t newWidth = static_cast<std::int64_t>(X2) - X1 + 1;
   const std::int64_t newHeight = static_cast<std::int64_t>(Y2) - Y1 + 1;
   platform::CheckBitmapSize(newWidth, newHeight);
-  const TBitmap clone = B;
+  const TBitmap clone = B.Clone();
   B.SetHeight(static_cast<int>(newHeight));
   B.SetWidth(static_cast<int>(newWidth));
   B.Fill(Colour);

@@ -103,7 +103,7 @@ void TvkGIFImage::AssignToFrame(const platform::TPersistent* Source, int Index) 
   const std::uint8_t sizeCode = MapSize();
 
   if (const auto* bitmap = dynamic_cast<const TBitmap*>(Source)) {
-    frame.FBitmap = *bitmap;
+    frame.FBitmap = bitmap->Clone();
     frame.FGIFColourDepth = FGIFColourDepth;
     frame.FHasLCT = true;
     frame.FLCTSize = sizeCode;
@@ -141,7 +141,7 @@ void TvkGIFImage::AssignToFrame(const platform::TPersistent* Source, int Index) 
       else if (FHasGCT)
         transparent = FGlobalColourTable[source->FTransColour];
     }
-    frame.FBitmap = source->FBitmap;
+    frame.FBitmap = source->FBitmap.Clone();
     frame.FDelay = source->FDelay;
     frame.FDisposeMethod = source->FDisposeMethod;
     frame.FUserInput = source->FUserInput;
@@ -271,7 +271,7 @@ void TvkGIFImage::SetGIFColourDepth(TGIFColourDepth Value) {
     const TColor transparent =
         frame.FHasLCT ? frame.FLocalColourTable[frame.FTransColour] : FGlobalColourTable[frame.FTransColour];
     frame.FGIFColourDepth = Value;
-    const TBitmap clone = frame.FBitmap;
+    const TBitmap clone = frame.FBitmap.Clone();
     if (Value < old)
       colour::ConvertToPaletted(clone, frame.FBitmap, target);
     else

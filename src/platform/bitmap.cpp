@@ -136,6 +136,17 @@ void TBitmap::RemapToPalette(const TColor* entries, int count) {
   *this = std::move(remapped);
 }
 
+TBitmap TBitmap::Clone() const {
+  TBitmap copy;
+  copy.width_ = width_;
+  copy.height_ = height_;
+  copy.format_ = format_;
+  copy.stride_ = stride_;
+  copy.palette_ = palette_;
+  copy.pixels_ = pixels_;
+  return copy;
+}
+
 void TBitmap::Draw(const TBitmap& src) {
   const int w = std::min(width_, src.width_);
   const int h = std::min(height_, src.height_);
@@ -156,20 +167,16 @@ void TBitmap::Draw(const TBitmap& src) {
       colours[i] = src.PaletteEntry(i);
       lut[i] = matcher ? matcher->Search(colours[i]) : 0;
     }
-    std::vector<std::uint8_t> in(static_cast<std::size_t>(w)), out(static_cast<std::size_t>(w));
+    std::vector<std::uint8_t> in(static_cast<std::size_t>(w));
+    // A partial row keeps the destination pixels right of the copy, so the
+    // index row spans the whole destination width.
+    std::vector<std::uint8_t> out(dstPaletted ? static_cast<std::size_t>(width_) : 0);
     for (int y = 0; y < h; ++y) {
       UnpackIndexes(src.ScanLine(y), src.format_, w, in.data());
       if (dstPaletted) {
+        if (w < width_) UnpackIndexes(ScanLine(y), format_, width_, out.data());
         for (int x = 0; x < w; ++x) out[static_cast<std::size_t>(x)] = lut[in[static_cast<std::size_t>(x)]];
-        if (w == width_) {
-          PackIndexes(out.data(), w, format_, ScanLine(y));
-        } else {
-          // Partial row: keep the destination pixels right of the copy.
-          std::vector<std::uint8_t> full(static_cast<std::size_t>(width_));
-          UnpackIndexes(ScanLine(y), format_, width_, full.data());
-          std::memcpy(full.data(), out.data(), static_cast<std::size_t>(w));
-          PackIndexes(full.data(), width_, format_, ScanLine(y));
-        }
+        PackIndexes(out.data(), width_, format_, ScanLine(y));
       } else {
         std::uint8_t* d = ScanLine(y);
         for (int x = 0; x < w; ++x, d += dstBytes) {

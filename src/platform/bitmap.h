@@ -75,10 +75,12 @@ class TBitmap : public TPersistent {
   TBitmap() = default;  // 0 x 0, pf24bit
   TBitmap(int width, int height, TPixelFormat pf);
 
-  TBitmap(const TBitmap&) = default;
-  TBitmap& operator=(const TBitmap&) = default;
+  // Pixel buffers are copied only on request, so every copy shows in the code.
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
   TBitmap(TBitmap&&) noexcept = default;
   TBitmap& operator=(TBitmap&&) noexcept = default;
+  TBitmap Clone() const;
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -214,7 +214,7 @@ TEST(GifReader, TruncationsEndCleanly) {
 
 TEST(GifReader, InterlacedRowsComeBackInOrder) {
   const auto src = codec::test::RandomBitmap(5, 10, TPixelFormat::pf8bit, 256, 21);
-  platform::TBitmap stored = src;
+  platform::TBitmap stored = src.Clone();
   codec::InterlaceRows(stored);
   codec::TGIFOutput enc;
   std::vector<std::uint8_t> block;

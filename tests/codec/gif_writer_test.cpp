@@ -97,8 +97,8 @@ TEST(GifWriter, FirstFrameWithoutLocalTableSuppliesTheGlobalTable) {
   std::vector<platform::TColor> pal(256, 0);
   pal[1] = 0x0000FF;
   b.SetPalette(pal.data(), 256);
-  AddRawFrame(img, a).FHasLCT = true;
-  AddRawFrame(img, b);
+  AddRawFrame(img, a.Clone()).FHasLCT = true;
+  AddRawFrame(img, b.Clone());
   const Bytes out = Save(img);
   EXPECT_TRUE(img.FHasGCT);
   EXPECT_EQ(img.FGlobalColourTable[1], 0x0000FFu);
@@ -157,7 +157,7 @@ TEST(GifWriter, SingleFrameWithLocalTableAndInterlace) {
   std::vector<platform::TColor> pal(16);
   for (int i = 0; i < 16; ++i) pal[i] = platform::RGB(i * 16, 255 - i, i);
   b.SetPalette(pal.data(), 16);
-  TGIFFrame& f = AddRawFrame(img, b);
+  TGIFFrame& f = AddRawFrame(img, b.Clone());
   f.FHasLCT = true;
   f.FLCTSize = 3;
   std::copy(pal.begin(), pal.end(), f.FLocalColourTable.begin());
@@ -209,7 +209,7 @@ TEST(GifWriter, UncompressedModeDecodesEverywhere) {
   TvkGIFImage img;
   img.FUseLZW = false;
   const TBitmap b = codec::test::RandomBitmap(300, 7, TPixelFormat::pf8bit, 256, 8);
-  AddRawFrame(img, b).FHasLCT = true;
+  AddRawFrame(img, b.Clone()).FHasLCT = true;
   const auto peer = testing::DecodeWithGiflib(Save(img));
   ASSERT_TRUE(peer.ok) << peer.error;
   EXPECT_EQ(peer.frames[0].indexes, codec::test::IndexesOf(b));

@@ -312,7 +312,7 @@ TEST(Interlace, RowOrderAndRoundTrip) {
   for (int k = 0; k < 10; ++k) b.SetPixelIndex(0, k, static_cast<unsigned>(order[k]));
   DeinterlaceRows(b);
   for (int y = 0; y < 10; ++y) EXPECT_EQ(b.PixelIndex(0, y), static_cast<unsigned>(y));
-  const TBitmap before = b;
+  const TBitmap before = b.Clone();
   InterlaceRows(b);
   DeinterlaceRows(b);
   EXPECT_EQ(IndexesOf(b), IndexesOf(before));
@@ -320,7 +320,7 @@ TEST(Interlace, RowOrderAndRoundTrip) {
 
 TEST(LzwDecoder, InterlacedDataPlacesRows) {
   const TBitmap src = RandomBitmap(9, 11, TPixelFormat::pf8bit, 256, 5);
-  TBitmap stored = src;
+  TBitmap stored = src.Clone();
   InterlaceRows(stored);
   const auto block = Encode(stored);
   TBitmap back(9, 11, TPixelFormat::pf8bit);

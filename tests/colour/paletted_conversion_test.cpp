@@ -82,7 +82,7 @@ TEST(CropBitmap, KeepsTheOverlapAndFillsTheRest) {
         else
           b.SetPixelIndex(x, y, static_cast<unsigned>(x + y) % modulo);
       }
-    const TBitmap before = b;
+    const TBitmap before = b.Clone();
     CropBitmap(b, 5, 5, 5, 14, RGB(0, 0, 255));  // X1 = X2: refused
     EXPECT_TRUE(SamePixels(b, before));
     CropBitmap(b, 3, 10, 8, 14, RGB(0, 0, 255));  // Y1 = height: refused
@@ -190,7 +190,7 @@ TEST(ConvertToPaletted, DepthRulesForEachSourceFormat) {
   EXPECT_EQ(dst.Palette(), expected.Palette());
 
   TBitmap unchanged = Random24(3, 3, 4);
-  const TBitmap before = unchanged;
+  const TBitmap before = unchanged.Clone();
   ConvertToPaletted(rgb, unchanged, TPixelFormat::pf24bit);  // not a paletted target
   EXPECT_TRUE(SamePixels(unchanged, before));
 
@@ -199,7 +199,7 @@ TEST(ConvertToPaletted, DepthRulesForEachSourceFormat) {
   EXPECT_EQ(dst.PixelIndex(4, 4), 0u);
 
   // A bitmap converted onto itself is read as it was.
-  TBitmap self = rgb;
+  TBitmap self = rgb.Clone();
   ConvertToPaletted(self, self, TPixelFormat::pf8bit);
   TBitmap other;
   ConvertToPaletted(rgb, other, TPixelFormat::pf8bit);

@@ -53,9 +53,9 @@ TEST(AssignToFrame, BitmapsOfEveryFormatComeInAtTheImageDepth) {
   {
     TvkGIFImage img;
     img.AddFrame(&photo);  // a 24-bit source becomes an 8-bit frame
-    eight = img.Frame(0).FBitmap;
+    eight = img.Frame(0).FBitmap.Clone();
   }
-  const TBitmap sources[] = {photo, eight, TwoColourBitmap()};
+  const TBitmap sources[] = {photo.Clone(), std::move(eight), TwoColourBitmap()};
   for (const TGIFColourDepth depth : {TGIFColourDepth::gcd1bit, TGIFColourDepth::gcd4bit, TGIFColourDepth::gcd8bit}) {
     for (const TBitmap& source : sources) {
       TvkGIFImage img;
@@ -261,7 +261,7 @@ TEST(ColourDepth, DownAndUpKeepFramesTablesAndTransparency) {
   img.SetGIFColourDepth(TGIFColourDepth::gcd4bit);
   ExpectFrameAtDepth(img.Frame(0), TGIFColourDepth::gcd4bit);
   EXPECT_LE(orvane::testing::MeanColourError(img.Frame(0).FBitmap, photo), 50.0);
-  const TBitmap four = img.Frame(0).FBitmap;
+  const TBitmap four = img.Frame(0).FBitmap.Clone();
   img.SetGIFColourDepth(TGIFColourDepth::gcd8bit);  // up: the 16 colours stay exactly
   ExpectFrameAtDepth(img.Frame(0), TGIFColourDepth::gcd8bit);
   EXPECT_EQ(orvane::testing::MeanColourError(img.Frame(0).FBitmap, four), 0.0);

@@ -92,7 +92,7 @@ TEST(BitmapFiles, RoundTripsKeepFormatAndPixels) {
   for (const TPixelFormat pf : {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit, TPixelFormat::pf24bit}) {
     for (const char* name : {"a.png", "b.BMP"}) {
       const TBitmap original = Sample(pf);
-      const HBITMAP h = CreateBitmapHandle(original);
+      const HBITMAP h = CreateBitmapHandle(original.Clone());
       SaveBitmapHandle(h, dir / name);
       DestroyBitmapHandle(h);
       const HBITMAP loaded = LoadBitmapHandle(dir / name);

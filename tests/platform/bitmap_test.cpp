@@ -139,24 +139,24 @@ TEST(Bitmap, FormatChanges) {
   b.SetPalette(pal, 2);
   b.SetPixelIndex(1, 0, 1);
   // Up to 8 bits: palette and indexes kept.
-  TBitmap up = b;
+  TBitmap up = b.Clone();
   up.SetPixelFormat(TPixelFormat::pf8bit);
   EXPECT_EQ(up.PaletteCount(), 2);
   EXPECT_EQ(up.PixelIndex(1, 0), 1u);
   // To 24 bits: palette expanded.
-  TBitmap rgb = b;
+  TBitmap rgb = b.Clone();
   rgb.SetPixelFormat(TPixelFormat::pf24bit);
   EXPECT_EQ(rgb.PixelColour(0, 0), pal[0]);
   EXPECT_EQ(rgb.PixelColour(1, 0), pal[1]);
   // From 24 bits down: onto the fixed tables by nearest colour.
-  TBitmap eight = rgb;
+  TBitmap eight = rgb.Clone();
   eight.SetPixelFormat(TPixelFormat::pf8bit);
   EXPECT_EQ(eight.PaletteCount(), 256);
   EXPECT_EQ(eight.PixelColour(1, 0), RGB(204, 204, 153));
-  TBitmap sixteen = rgb;
+  TBitmap sixteen = rgb.Clone();
   sixteen.SetPixelFormat(TPixelFormat::pf4bit);
   EXPECT_EQ(sixteen.PixelColour(0, 0), 0u);
-  TBitmap mono = rgb;
+  TBitmap mono = rgb.Clone();
   mono.SetPixelFormat(TPixelFormat::pf1bit);
   EXPECT_EQ(mono.PixelColour(1, 0), 0xFFFFFFu);
 }

@@ -172,7 +172,7 @@ TEST(NearestColourMatcher, PlainCopyOntoEachPalettedFormat) {
     TBitmap dst(c.dstWidth, height + 2, c.dst);  // rows below the copy stay too
     dst.SetPalette(palette.data(), c.count);
     for (int y = 0; y < dst.Height(); ++y) std::memset(dst.ScanLine(y), 0xA5, dst.Stride());
-    const TBitmap before = dst;
+    const TBitmap before = dst.Clone();
     dst.Draw(src);
     for (int y = 0; y < dst.Height(); ++y) {
       for (int x = 0; x < dst.Width(); ++x) {

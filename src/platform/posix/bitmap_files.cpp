@@ -47,7 +47,7 @@ TPixelFormat PalettedFormatFor(unsigned entries) {
 // A 32-bit bitmap's fourth byte is not alpha: files get plain 24-bit.
 const TBitmap& AsWritable(const TBitmap& bitmap, TBitmap& scratch) {
   if (bitmap.PixelFormat() != TPixelFormat::pf32bit) return bitmap;
-  scratch = bitmap;
+  scratch = bitmap.Clone();
   scratch.SetPixelFormat(TPixelFormat::pf24bit);
   return scratch;
 }

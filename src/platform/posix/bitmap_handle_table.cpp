@@ -56,7 +56,7 @@ TBitmap TakeBitmapHandle(HBITMAP handle) {
     t.bitmaps.erase(it);
   }
   // Another thread may still be reading it through ResolveBitmapHandle.
-  return owned.use_count() == 1 ? std::move(*owned) : *owned;
+  return owned.use_count() == 1 ? std::move(*owned) : owned->Clone();
 }
 
 bool DestroyBitmapHandle(HBITMAP handle) {
