@@ -48,7 +48,11 @@ void SetStyleFlag(TFont& font, TFontStyle flag, bool on) {
   font.Style = static_cast<TFontStyles>(on ? (font.Style | flag) : (font.Style & ~flag));
 }
 
-std::string FileNameIn(BSTR name) { return Utf16ToUtf8(BstrView(name)); }
+std::string FileNameIn(BSTR name) {
+  std::string text = Utf16ToUtf8(BstrView(name));
+  CheckFileName(text);
+  return text;
+}
 
 void CheckFileExists(const std::string& name, std::u16string_view given) {
   if (FileExists(name)) return;

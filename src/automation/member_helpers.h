@@ -28,7 +28,8 @@ platform::TBrushStyle BrushStyleFromInterface(std::int32_t style);
 
 void SetStyleFlag(platform::TFont& font, platform::TFontStyle flag, bool on);
 
-// A file name as the file system takes it.
+// A file name as the file system takes it; "Invalid file name." for one
+// holding a NUL character, which the system would silently cut short.
 std::string FileNameIn(platform::BSTR name);
 // "File not found: " and the name without its folder (the text after the
 // last backslash or colon) when the file existence test fails.

@@ -11,6 +11,7 @@
 #include "automation/identifiers.h"
 #include "automation/igif.h"
 #include "platform/bitmap_handles.h"
+#include "platform/files.h"
 #include "platform/load_budget.h"
 #include "member_listing.h"
 #include "step.h"
@@ -152,16 +153,15 @@ class Runner {
       DestroyBitmapHandle(handle);
       return true;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-      std::vector<std::uint8_t> bytes;
-      if (cli::ByteArrayContents(*result.get(), &bytes))
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      else if (result.vt() != VT_EMPTY)
-        out << cli::ValueText(*result.get()) << '\n';
+    std::vector<std::uint8_t> bytes;
+    if (!cli::ByteArrayContents(*result.get(), &bytes) && result.vt() != VT_EMPTY) {
+      const std::string text = cli::ValueText(*result.get()) + "\n";
+      bytes.assign(text.begin(), text.end());
     }
-    if (!out) {
-      Report("Cannot write " + path, E_FAIL);
+    try {
+      WriteFileReplacing(path, bytes);
+    } catch (const std::exception& e) {
+      Report(e.what(), E_FAIL);
       return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "step.h"
 
 #include "platform/bitmap_handles.h"
+#include "platform/files.h"
 
 #include <cctype>
 #include <charconv>
@@ -199,11 +200,14 @@ class Reader {
     Variant s;
     if (FAILED(VariantChangeType(s.get(), path.get(), 0, VT_BSTR))) Fail("Bytes needs a file name");
     const std::string name = Utf16ToUtf8(BstrView(s.get()->bstrVal));
-    std::ifstream in(name, std::ios::binary);
-    if (!in) throw SyntaxError("cannot read file " + name);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Variant::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                          static_cast<ULONG>(bytes.size()));
+    std::vector<std::uint8_t> bytes;
+    try {
+      bytes = platform::ReadFileBytes(name);
+    } catch (const std::exception& e) {
+      throw SyntaxError(std::string("cannot read file: ") + e.what());
+    }
+    if (bytes.size() > 0xFFFFFFFFu) throw SyntaxError("cannot read file: too large for a byte array " + name);
+    return Variant::Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
   }
 
   // A PNG or BMP file loaded into a new bitmap handle, passed as the
