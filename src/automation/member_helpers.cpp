@@ -85,7 +85,15 @@ std::vector<std::uint8_t> ByteArrayIn(const VARIANT& data, std::int32_t& file_si
   return bytes;
 }
 
+void CheckByteArraySize(std::uint64_t bytes) {
+  if (bytes > kMaxByteArrayBytes)
+    throw EInvalidGraphic("The GIF data is " + std::to_string(bytes) +
+                          " bytes, more than a byte array holds (" + std::to_string(kMaxByteArrayBytes) +
+                          "); write it with WriteFile instead.");
+}
+
 Variant ByteArrayOut(const std::vector<std::uint8_t>& bytes) {
+  CheckByteArraySize(bytes.size());
   Variant v = Variant::Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
   if (v.vt() == VT_EMPTY) throw std::bad_alloc();
   return v;

@@ -41,6 +41,14 @@ void CheckFileExists(const std::string& name, std::u16string_view given);
 // fails with "Invalid argument.".
 std::vector<std::uint8_t> ByteArrayIn(const platform::VARIANT& data, std::int32_t& file_size);
 
+// The most bytes a byte array with bounds 1..N can hold: its upper bound is a
+// signed 32-bit number.
+inline constexpr std::uint64_t kMaxByteArrayBytes = 0x7FFFFFFF;
+
+// Throws EInvalidGraphic naming the size when `bytes` is more than a byte
+// array can hold, so output is refused rather than cut short.
+void CheckByteArraySize(std::uint64_t bytes);
+
 // A byte-array variant with bounds 1..N holding the bytes.
 platform::Variant ByteArrayOut(const std::vector<std::uint8_t>& bytes);
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "automation/member_helpers.h"
 #include "gif_fixture.h"
 #include "support/gif_peers.h"
 
@@ -80,6 +81,23 @@ TEST(FileMembers, DevicesAndPipesFailAtOnceNamingTheFile) {
   struct stat st {};
   ASSERT_EQ(::lstat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// GIFData and GIFFrameData hand out arrays with bounds 1..N; data that does
+// not fit is refused with its size, never cut short.
+TEST(FileMembers, ByteArrayOutputRefusesWhatItCannotHold) {
+  EXPECT_NO_THROW(CheckByteArraySize(0));
+  EXPECT_NO_THROW(CheckByteArraySize(0x7FFFFFFF));
+  for (std::uint64_t size : {std::uint64_t{0x80000000}, std::uint64_t{0x100000001}}) {
+    try {
+      CheckByteArraySize(size);
+      ADD_FAILURE() << size;
+    } catch (const platform::EInvalidGraphic& e) {
+      EXPECT_EQ(std::string(e.what()), "The GIF data is " + std::to_string(size) +
+                                           " bytes, more than a byte array holds (2147483647); write it "
+                                           "with WriteFile instead.");
+    }
+  }
 }
 
 }  // namespace

@@ -299,3 +299,24 @@ def test_limits_bound_every_load(gif, tmp_path):
     for bad in (-1, 2**64):
         with pytest.raises(ValueError):
             orvane.set_limits(max_load_bytes=bad)
+
+
+def test_paths_a_server_must_not_trust(gif, picture, tmp_path):
+    png = picture((4, 3), RED)
+    fifo = tmp_path / "fifo.gif"
+    os.mkfifo(fifo)
+    cases = [
+        (lambda: orvane.load_bitmap(png + "\0.gif"), r"^Invalid file name\.$"),
+        (lambda: orvane.save_bitmap(0, str(tmp_path / "x.png") + "\0"), r"^Invalid file name\.$"),
+        (lambda: gif.ReadFile(png + "\0.gif"), r"^Invalid file name\.$"),
+        (lambda: gif.WriteFile(str(tmp_path / "x.gif") + "\0"), r"^Invalid file name\.$"),
+        (lambda: orvane.load_bitmap("/dev/zero"), r'^Cannot read file "/dev/zero"\. It is a device, not a regular file\.$'),
+        (lambda: gif.ReadFile("/dev/zero"), r'^Cannot read file "/dev/zero"\. It is a device, not a regular file\.$'),
+        (lambda: gif.ReadFile(str(fifo)), r"It is a pipe, not a regular file\.$"),
+        (lambda: orvane.load_bitmap(str(fifo)), r"It is a pipe, not a regular file\.$"),
+    ]
+    for action, message in cases:
+        with pytest.raises(orvane.OrvaneError, match=message):
+            action()
+    # Nothing was written under the names cut short, and no temporary file is left.
+    assert sorted(os.listdir(tmp_path)) == sorted(["fifo.gif", os.path.basename(png)])

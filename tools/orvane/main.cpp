@@ -66,7 +66,14 @@ class Runner {
     // Echoed, the step leads its result's line, so a reader sees what each
     // value is; a failure's error follows the step it belongs to.
     if (echo_) std::cout << text;
-    const bool ok = RunStep(text);
+    bool ok = false;
+    try {
+      ok = RunStep(text);
+    } catch (const std::bad_alloc&) {
+      // A step that needs more memory than the machine gives fails like any
+      // other; the client and the object go on.
+      Report(StatusText(E_OUTOFMEMORY), E_OUTOFMEMORY);
+    }
     if (echo_ && !printed_) std::cout << '\n';
     printed_ = false;
     return ok;

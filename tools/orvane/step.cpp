@@ -203,11 +203,15 @@ class Reader {
     std::vector<std::uint8_t> bytes;
     try {
       bytes = platform::ReadFileBytes(name);
+    } catch (const std::bad_alloc&) {
+      throw;
     } catch (const std::exception& e) {
       throw SyntaxError(std::string("cannot read file: ") + e.what());
     }
     if (bytes.size() > 0xFFFFFFFFu) throw SyntaxError("cannot read file: too large for a byte array " + name);
-    return Variant::Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
+    Variant array = Variant::Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
+    if (array.vt() == VT_EMPTY) throw std::bad_alloc();
+    return array;
   }
 
   // A PNG or BMP file loaded into a new bitmap handle, passed as the

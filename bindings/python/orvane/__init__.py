@@ -372,10 +372,18 @@ class Gif:
         return "<orvane.Gif %s>" % ("closed" if not self._handle.value else hex(self._handle.value))
 
 
+def _file_name(path):
+    """The path as the C interface takes it; a NUL would cut it short there."""
+    name = os.fsencode(path)
+    if b"\0" in name:
+        raise OrvaneError("Invalid file name.", E_UNEXPECTED)
+    return name
+
+
 def load_bitmap(path):
     """A PNG or BMP file as a new bitmap handle (an int)."""
     handle, error = ctypes.c_int64(), ctypes.c_void_p()
-    code = _lib().orvane_bitmap_load(os.fsencode(path), ctypes.byref(handle), ctypes.byref(error))
+    code = _lib().orvane_bitmap_load(_file_name(path), ctypes.byref(handle), ctypes.byref(error))
     if code < 0:
         _raise(code, error)
     return handle.value
@@ -384,7 +392,7 @@ def load_bitmap(path):
 def save_bitmap(handle, path):
     """Writes a bitmap handle's picture as PNG or BMP, chosen by the extension."""
     error = ctypes.c_void_p()
-    code = _lib().orvane_bitmap_save(handle, os.fsencode(path), ctypes.byref(error))
+    code = _lib().orvane_bitmap_save(handle, _file_name(path), ctypes.byref(error))
     if code < 0:
         _raise(code, error)
 
