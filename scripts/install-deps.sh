@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libcurl4-openssl-dev
+  # Certificates for the HTTPS test server, made at test time.
+  openssl
   python3 python3-pil python3-pytest
   # Independent GIF peers, used only as test oracles and benchmark baselines.
   libgif-dev gifsicle imagemagick

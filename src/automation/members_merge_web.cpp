@@ -6,12 +6,13 @@ namespace orvane::automation {
 
 using namespace platform;
 
-HRESULT Tgif::ReadURL(BSTR /*URL*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::ReadURL(BSTR URL) {
+  return Guarded([&] { FGif->LoadFromURL(TextIn(URL)); });
 }
 
-HRESULT Tgif::ReadFrameFromURL(BSTR /*URL*/, std::int32_t /*Index*/) {
-  return Guarded([] { NotImplementedYet(); });
+// The image checks the index itself, before it fetches anything.
+HRESULT Tgif::ReadFrameFromURL(BSTR URL, std::int32_t Index) {
+  return Guarded([&] { FGif->LoadFrameFromURL(TextIn(URL), Index); });
 }
 
 HRESULT Tgif::MergeFile(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t Index, BSTR /*Filename*/) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draw/wide_string_list.h"
@@ -50,6 +51,15 @@ class TvkGIFImage : public TGraphic {
                                std::uint16_t& Height);
   void GetDimensionsFromFile(const std::string& FileName, std::uint16_t& Width,
                              std::uint16_t& Height);
+
+  // --- reading GIF data from a web address (gif_image_web.cpp) -----------
+  // Fetch URL with the image's user name, password, user agent and time-out
+  // and read the body as LoadFromStream or LoadFrameFromStream do. Any
+  // failure, of the download or of the read, is EInvalidGraphic
+  // kURLReadFailure and leaves the image as it was. LoadFrameFromURL checks
+  // Index ("Index out of range.") before it fetches anything.
+  void LoadFromURL(std::u16string_view URL);
+  void LoadFrameFromURL(std::u16string_view URL, int Index);
 
   // --- frames and colour tables ------------------------------------------
   int Count() const { return FGIFImageList.Count(); }

@@ -39,5 +39,6 @@ constexpr platform::TPixelFormat PixelFormatOf(TGIFColourDepth depth) {
 }
 
 inline constexpr const char* kIndexOutOfRange = "Index out of range.";
+inline constexpr const char* kURLReadFailure = "Failure to read an image from the remote URL.";
 
 }  // namespace orvane::image
