@@ -4,15 +4,12 @@
 
 #include "platform/automation/bstr.h"
 #include "platform/internet_client.h"
+#include "platform/load_budget.h"
 #include "web/split_url.h"
 
 namespace orvane::web {
 
 namespace {
-
-// TODO(load budget): switch to the platform's maximum for one load once it
-// is available; until then the same 2 GiB it starts at.
-constexpr std::uint64_t kProvisionalMaxDownloadBytes = std::uint64_t{2} << 30;
 
 // Characters that cannot stand in a request line as they are.
 bool NeedsEscape(unsigned char c) { return c <= 0x20 || c >= 0x7F; }
@@ -41,7 +38,8 @@ bool HasControl(std::u16string_view text) {
 
 }  // namespace
 
-std::uint64_t MaxDownloadBytes() { return kProvisionalMaxDownloadBytes; }
+// A body the reader would refuse to take is not worth the memory to fetch.
+std::uint64_t MaxDownloadBytes() { return platform::MaxLoadBytes(); }
 
 bool HTTPRequest(std::u16string_view URL, std::u16string_view UserName, std::u16string_view Password,
                  std::u16string_view UserAgent, std::vector<std::uint8_t>& Body, std::int32_t Timeout,

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/gif_image.h"
 #include "platform/automation/bstr.h"
 #include "platform/errors.h"
+#include "platform/load_budget.h"
 #include "support/http_test_server.h"
 #include "support/photo_picture.h"
 
@@ -124,6 +126,39 @@ TEST_F(UrlLoadTest, ACutOffDownloadIsNotLoadedAsAShorterImage) {
               img.LoadFromURL(U(server.Url("/files/small.gif?cut=" + std::to_string(cut))));
             }),
             "Failure to read an image from the remote URL.");
+}
+
+TEST_F(UrlLoadTest, ABodyOverTheLoadMaximumIsAbandoned) {
+  struct Restore {
+    ~Restore() { platform::SetMaxLoadBytes(0); }
+  } restore;
+  platform::SetMaxLoadBytes(large.size() - 1);
+  before.FHTTPTimeout = 30;
+  for (const std::string path : {"/endless", "/declared-huge", "/files/large.gif", "/files/large.gif?chunk=7000"})
+    EXPECT_EQ(FailureOf([&](TvkGIFImage& img) { img.LoadFromURL(U(server.Url(path))); }),
+              "Failure to read an image from the remote URL.")
+        << path;
+  platform::SetMaxLoadBytes(0);  // back to the default: the same GIF loads
+  TvkGIFImage img;
+  img.LoadFromURL(U(server.Url("/files/large.gif?chunk=7000")));
+  EXPECT_EQ(img.Count(), 1);
+}
+
+TEST_F(UrlLoadTest, SeparateImagesFetchAtTheSameTime) {
+  std::vector<std::vector<std::uint8_t>> results(4);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < results.size(); ++i)
+    threads.emplace_back([&, i] {
+      TvkGIFImage img;
+      img.LoadFromURL(U(server.Url(i % 2 ? "/files/large.gif?chunk=2000" : "/files/small.gif")));
+      results[i] = Saved(img);
+    });
+  for (std::thread& t : threads) t.join();
+  TvkGIFImage smallImage, largeImage;
+  smallImage.LoadFromStream(small);
+  largeImage.LoadFromStream(large);
+  for (std::size_t i = 0; i < results.size(); ++i)
+    EXPECT_EQ(results[i], Saved(i % 2 ? largeImage : smallImage)) << i;
 }
 
 TEST_F(UrlLoadTest, LoadsTheFirstImageIntoOneFrame) {
