@@ -15,6 +15,7 @@
 #include "image/gif_image_list.h"
 #include "image/gif_types.h"
 #include "image/graphic.h"
+#include "platform/canvas.h"
 #include "platform/graphics.h"
 
 namespace orvane::image {
@@ -115,6 +116,41 @@ class TvkGIFImage : public TGraphic {
   void SetHasLCT(int Index, bool Value);
   // The table a frame's pixels refer to: its local table when it has one.
   const TColourMap& TableOf(const TGIFFrame& frame) const;
+  // --- drawing on a frame (frame_drawing.cpp) -----------------------------
+  // Every operation but PointAdd first checks Index ("Index out of range.").
+  // Pen and brush colours become entries of the frame's table where an entry
+  // is unused; otherwise the nearest entry is drawn.
+  void DrawArc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
+               std::int32_t Y3, std::int32_t X4, std::int32_t Y4, int Index);
+  void DrawChord(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
+                 std::int32_t Y3, std::int32_t X4, std::int32_t Y4, int Index);
+  void DrawPie(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
+               std::int32_t Y3, std::int32_t X4, std::int32_t Y4, int Index);
+  void DrawEllipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, int Index);
+  void DrawRectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, int Index);
+  void DrawRoundRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
+                     std::int32_t Y3, int Index);
+  void DrawLine(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, int Index);
+  // Surface fill of the area of the colour shown at (X, Y).
+  void FloodFill(std::int32_t X, std::int32_t Y, int Index);
+  // Fill up to pixels of the border colour.
+  void FillToBorder(std::int32_t X, std::int32_t Y, TColor Colour, int Index);
+  void PointAdd(std::int32_t X, std::int32_t Y) { FPoints.push_back({X, Y}); }
+  // Draws the collected points as one polygon, then forgets them; an index
+  // error keeps them for a retry.
+  void DrawPolygon(int Index);
+  // The colour of the pixel's table entry; all bits set outside the bitmap.
+  TColor GetPixel(std::int32_t X, std::int32_t Y, int Index);
+  void SetPixel(std::int32_t X, std::int32_t Y, int Index, TColor Value);
+  // Resizes the frame and fills it with the brush colour.
+  void ClearImage(std::uint16_t Width, std::uint16_t Height, int Index);
+  // Puts Colour into the first entry no pixel of the frame uses, in the
+  // frame's local table or else the global one, unless the frame's table
+  // already holds it or every entry is in use. No index check of its own.
+  void EnsureColour(int FrameIndex, TColor Colour);
+  // Checks Index, makes the pen and brush colours available and gives back a
+  // canvas on the frame's bitmap with the image's pen and brush.
+  platform::TCanvas PrepareCanvas(int Index);
 
   // --- fields --------------------------------------------------------------
   TGIFImageList FGIFImageList;
