@@ -6,63 +6,65 @@ namespace orvane::automation {
 
 using namespace platform;
 
-HRESULT Tgif::get_Pixel(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR* Value) {
-  return Returning(Value, []() -> std::u16string { NotImplementedYet(); });
+HRESULT Tgif::get_Pixel(std::int32_t X, std::int32_t Y, std::int32_t Index, BSTR* Value) {
+  return Returning(Value, [&] { return ColourToText(FGif->GetPixel(X, Y, Index)); });
 }
 
-HRESULT Tgif::put_Pixel(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR /*Value*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::put_Pixel(std::int32_t X, std::int32_t Y, std::int32_t Index, BSTR Value) {
+  return Guarded([&] { FGif->SetPixel(X, Y, Index, ColourIn(Value)); });
 }
 
 // The arguments keep their published names (Index, Width, Height) but mean,
 // in this order, the new width, the new height (both as 16-bit values) and
 // the frame index: callers pass width, height, frame.
-HRESULT Tgif::ClearImage(std::int32_t /*Index*/, std::int32_t /*Width*/, std::int32_t /*Height*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::ClearImage(std::int32_t Index, std::int32_t Width, std::int32_t Height) {
+  return Guarded([&] {
+    FGif->ClearImage(static_cast<std::uint16_t>(Index), static_cast<std::uint16_t>(Width), Height);
+  });
 }
 
-HRESULT Tgif::DrawArc(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*X3*/, std::int32_t /*Y3*/, std::int32_t /*X4*/, std::int32_t /*Y4*/, std::int32_t /*Index*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::DrawArc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3, std::int32_t Y3, std::int32_t X4, std::int32_t Y4, std::int32_t Index) {
+  return Guarded([&] { FGif->DrawArc(X1, Y1, X2, Y2, X3, Y3, X4, Y4, Index); });
 }
 
-HRESULT Tgif::DrawChord(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*X3*/, std::int32_t /*Y3*/, std::int32_t /*X4*/, std::int32_t /*Y4*/, std::int32_t /*Index*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::DrawChord(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3, std::int32_t Y3, std::int32_t X4, std::int32_t Y4, std::int32_t Index) {
+  return Guarded([&] { FGif->DrawChord(X1, Y1, X2, Y2, X3, Y3, X4, Y4, Index); });
 }
 
-HRESULT Tgif::DrawEllipse(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*Index*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::DrawEllipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t Index) {
+  return Guarded([&] { FGif->DrawEllipse(X1, Y1, X2, Y2, Index); });
 }
 
-HRESULT Tgif::DrawPie(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*X3*/, std::int32_t /*Y3*/, std::int32_t /*X4*/, std::int32_t /*Y4*/, std::int32_t /*Index*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::DrawPie(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3, std::int32_t Y3, std::int32_t X4, std::int32_t Y4, std::int32_t Index) {
+  return Guarded([&] { FGif->DrawPie(X1, Y1, X2, Y2, X3, Y3, X4, Y4, Index); });
 }
 
-HRESULT Tgif::DrawRectangle(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*Index*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::DrawRectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t Index) {
+  return Guarded([&] { FGif->DrawRectangle(X1, Y1, X2, Y2, Index); });
 }
 
-HRESULT Tgif::DrawRoundRect(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*X3*/, std::int32_t /*Y3*/, std::int32_t /*Index*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::DrawRoundRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3, std::int32_t Y3, std::int32_t Index) {
+  return Guarded([&] { FGif->DrawRoundRect(X1, Y1, X2, Y2, X3, Y3, Index); });
 }
 
-HRESULT Tgif::DrawLine(std::int32_t /*X1*/, std::int32_t /*Y1*/, std::int32_t /*X2*/, std::int32_t /*Y2*/, std::int32_t /*Index*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::DrawLine(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t Index) {
+  return Guarded([&] { FGif->DrawLine(X1, Y1, X2, Y2, Index); });
 }
 
-HRESULT Tgif::FloodFill(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::FloodFill(std::int32_t X, std::int32_t Y, std::int32_t Index) {
+  return Guarded([&] { FGif->FloodFill(X, Y, Index); });
 }
 
-HRESULT Tgif::FillToBorder(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR /*Color*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::FillToBorder(std::int32_t X, std::int32_t Y, std::int32_t Index, BSTR Color) {
+  return Guarded([&] { FGif->FillToBorder(X, Y, ColourIn(Color), Index); });
 }
 
-HRESULT Tgif::PointAdd(std::int32_t /*X*/, std::int32_t /*Y*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::PointAdd(std::int32_t X, std::int32_t Y) {
+  return Guarded([&] { FGif->PointAdd(X, Y); });
 }
 
-HRESULT Tgif::DrawPolygon(std::int32_t /*Index*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::DrawPolygon(std::int32_t Index) {
+  return Guarded([&] { FGif->DrawPolygon(Index); });
 }
 
 HRESULT Tgif::DrawText(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR /*Text*/) {

@@ -1,6 +1,8 @@
 // Drawing on one frame's paletted bitmap: shapes, fills, polygons, pixels,
 // and clearing. The canvas maps every colour to the nearest palette entry,
 // so each operation first makes its colours real entries where it can.
+#include <vector>
+
 #include "colour/colour_table.h"
 #include "image/gif_image.h"
 
@@ -8,19 +10,44 @@ namespace orvane::image {
 
 using platform::TCanvas;
 
-void TvkGIFImage::EnsureColour(int FrameIndex, TColor Colour) {
-  if (ColourIndex(Colour, FrameIndex) != -1) return;
-  const int unused = FindUnusedColour(FrameIndex);
-  if (unused == -1) return;
+namespace {
+
+// The lowest index above `after` that no pixel of the bitmap uses, or -1.
+int UnusedIndexAbove(const platform::TBitmap& bitmap, int after) {
+  const platform::TPixelFormat pf = bitmap.PixelFormat();
+  if (!platform::IsPaletted(pf)) return -1;
+  std::vector<std::uint8_t> indexes(static_cast<std::size_t>(bitmap.Width()));
+  bool used[256] = {};
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    platform::UnpackIndexRange(bitmap.ScanLine(y), pf, 0, bitmap.Width(), indexes.data());
+    for (const std::uint8_t i : indexes) used[i] = true;
+  }
+  for (int i = after + 1; i < (1 << platform::BitsPerPixel(pf)); ++i)
+    if (!used[i]) return i;
+  return -1;
+}
+
+}  // namespace
+
+void TvkGIFImage::EnsureColour(int FrameIndex, TColor Colour) { EnsureColourAvoiding(FrameIndex, Colour, -1); }
+
+int TvkGIFImage::EnsureColourAvoiding(int FrameIndex, TColor Colour, int Taken) {
+  if (ColourIndex(Colour, FrameIndex) != -1) return -1;
+  int unused = FindUnusedColour(FrameIndex);
+  // No pixel uses an entry given to the pen a moment ago either; the brush
+  // must not take it back.
+  if (unused != -1 && unused == Taken) unused = UnusedIndexAbove(Frame(FrameIndex).FBitmap, Taken);
+  if (unused == -1) return -1;
   TGIFFrame& frame = Frame(FrameIndex);
   if (frame.FHasLCT) frame.SetLCTEntry(static_cast<std::uint8_t>(unused), Colour);
   else SetGCTEntry(static_cast<std::uint8_t>(unused), Colour);
+  return unused;
 }
 
 TCanvas TvkGIFImage::PrepareCanvas(int Index) {
   CheckFrameIndex(Index);
-  EnsureColour(Index, FPenColour);
-  EnsureColour(Index, FBrushColour);
+  const int penEntry = EnsureColourAvoiding(Index, FPenColour, -1);
+  EnsureColourAvoiding(Index, FBrushColour, penEntry);
   TCanvas canvas{platform::TBitmapView(Frame(Index).FBitmap)};
   canvas.Pen = {FPenColour, FPenThickness, FPenStyle};
   canvas.Brush = {FBrushColour, FBrushStyle};

@@ -193,6 +193,9 @@ class TvkGIFImage : public TGraphic {
   // Steps shared by AddFrame and InsertFrame for a frame without a source.
   void PrepareBlankFrame(TGIFFrame& Frame, bool FirstFrame);
   void CheckFrameIndex(int Index) const;
+  // EnsureColour that leaves the entry `Taken` alone; gives back the entry
+  // it wrote, or -1.
+  int EnsureColourAvoiding(int FrameIndex, TColor Colour, int Taken);
 };
 
 }  // namespace orvane::image

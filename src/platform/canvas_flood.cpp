@@ -1,7 +1,8 @@
 // Surface and border flood fills: a scan-line fill with its own stack of
 // seeds on the heap, so a fill of any size never recurses. The area is found
-// first and painted afterwards, which keeps the search from seeing its own
-// paint (a fill with the colour it replaces, or a hatch brush).
+// on a map of the view first and painted afterwards, which keeps the search
+// from seeing its own paint (a fill with the colour it replaces, or a hatch
+// brush).
 #include <array>
 #include <cstring>
 #include <vector>
@@ -13,71 +14,40 @@ namespace orvane::platform {
 
 namespace {
 
-// Which pixels of the view belong to the area, read straight from the rows.
-class TAreaTest {
- public:
-  TAreaTest(const TBitmapView& view, TColor colour, TFillStyle style, const TInk& nearest)
-      : view_(view), format_(view.PixelFormat()), left_(view.Bounds().Left) {
-    const bool surface = style == TFillStyle::fsSurface;
-    if (IsPaletted(format_)) {
-      const TBitmap& bitmap = view.Source();
-      const int entries = 1 << BitsPerPixel(format_);
-      // A border is the colour the bitmap shows for the border colour.
-      const TColor target = surface ? colour : bitmap.PaletteEntry(nearest.Index);
-      for (int i = 0; i < entries; ++i) {
-        const bool same = bitmap.PaletteEntry(i) == target;
-        member_[static_cast<std::size_t>(i)] = surface ? same : !same;
-      }
-    } else {
-      target_ = colour & 0xFFFFFFu;
-      surface_ = surface;
+// Each pixel of the view as the fill sees it.
+enum : std::uint8_t { kOutside = 0, kOpen = 1, kReached = 2 };
+
+// Marks the pixels that belong to the area, straight from the rows.
+std::vector<std::uint8_t> AreaMap(const TBitmapView& view, TColor colour, TFillStyle style, const TInk& nearest) {
+  const int w = view.Width(), h = view.Height(), left = view.Bounds().Left;
+  const TPixelFormat pf = view.PixelFormat();
+  const bool surface = style == TFillStyle::fsSurface;
+  std::vector<std::uint8_t> map(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  if (IsPaletted(pf)) {
+    const TBitmap& bitmap = view.Source();
+    // A border is the colour the bitmap shows for the border colour.
+    const TColor target = surface ? colour : bitmap.PaletteEntry(nearest.Index);
+    std::array<std::uint8_t, 256> member{};
+    for (int i = 0; i < (1 << BitsPerPixel(pf)); ++i)
+      member[static_cast<std::size_t>(i)] = (bitmap.PaletteEntry(i) == target) == surface ? kOpen : kOutside;
+    std::vector<std::uint8_t> indexes(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+      UnpackIndexRange(view.Row(y), pf, left, w, indexes.data());
+      std::uint8_t* out = map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      for (int x = 0; x < w; ++x) out[x] = member[indexes[static_cast<std::size_t>(x)]];
+    }
+  } else {
+    const std::size_t step = pf == TPixelFormat::pf24bit ? 3 : 4;
+    const TColor target = colour & 0xFFFFFFu;
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* p = view.Pixels(y);
+      std::uint8_t* out = map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      for (int x = 0; x < w; ++x, p += step)
+        out[x] = (RGB(p[2], p[1], p[0]) == target) == surface ? kOpen : kOutside;
     }
   }
-
-  bool operator()(int x, int y) const {
-    const std::uint8_t* row = view_.Row(y);
-    const int bx = left_ + x;
-    switch (format_) {
-      case TPixelFormat::pf8bit: return member_[row[bx]];
-      case TPixelFormat::pf4bit: return member_[(bx & 1) ? (row[bx >> 1] & 0x0F) : (row[bx >> 1] >> 4)];
-      case TPixelFormat::pf1bit: return member_[(row[bx >> 3] >> (7 - (bx & 7))) & 1];
-      default: {
-        const std::size_t step = format_ == TPixelFormat::pf24bit ? 3 : 4;
-        const std::uint8_t* p = row + static_cast<std::size_t>(bx) * step;
-        const bool same = RGB(p[2], p[1], p[0]) == target_;
-        return surface_ ? same : !same;
-      }
-    }
-  }
-
- private:
-  const TBitmapView& view_;
-  TPixelFormat format_;
-  int left_;
-  std::array<bool, 256> member_{};
-  TColor target_ = 0;
-  bool surface_ = true;
-};
-
-// One bit per pixel of the view: reached by the fill.
-class TReached {
- public:
-  TReached(int width, int height)
-      : width_(width), bits_((static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 63) / 64) {}
-  bool Get(int x, int y) const {
-    const std::size_t i = Index(x, y);
-    return (bits_[i >> 6] >> (i & 63)) & 1u;
-  }
-  void Set(int x, int y) {
-    const std::size_t i = Index(x, y);
-    bits_[i >> 6] |= std::uint64_t{1} << (i & 63);
-  }
-
- private:
-  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x); }
-  int width_;
-  std::vector<std::uint64_t> bits_;
-};
+  return map;
+}
 
 }  // namespace
 
@@ -85,11 +55,10 @@ void TCanvas::FloodFill(std::int32_t x, std::int32_t y, TColor colour, TFillStyl
   if (Brush.Style == TBrushStyle::bsClear) return;
   const int w = view_.Width(), h = view_.Height();
   if (x < 0 || y < 0 || x >= w || y >= h) return;
-  const TAreaTest inArea(view_, colour, style, Resolve(colour));
-  if (!inArea(x, y)) return;
+  std::vector<std::uint8_t> map = AreaMap(view_, colour, style, Resolve(colour));
+  const auto row = [&](int py) { return map.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(w); };
+  if (row(y)[x] != kOpen) return;
 
-  TReached reached(w, h);
-  const auto open = [&](int px, int py) { return !reached.Get(px, py) && inArea(px, py); };
   struct Seed {
     int x, y;
   };
@@ -97,35 +66,38 @@ void TCanvas::FloodFill(std::int32_t x, std::int32_t y, TColor colour, TFillStyl
   while (!seeds.empty()) {
     const Seed s = seeds.back();
     seeds.pop_back();
-    if (!open(s.x, s.y)) continue;
-    int l = s.x, r = s.x;
-    while (l > 0 && open(l - 1, s.y)) --l;
-    while (r + 1 < w && open(r + 1, s.y)) ++r;
-    for (int i = l; i <= r; ++i) reached.Set(i, s.y);
+    std::uint8_t* r = row(s.y);
+    if (r[s.x] != kOpen) continue;
+    int lo = s.x, hi = s.x;
+    while (lo > 0 && r[lo - 1] == kOpen) --lo;
+    while (hi + 1 < w && r[hi + 1] == kOpen) ++hi;
+    std::memset(r + lo, kReached, static_cast<std::size_t>(hi - lo + 1));
     // One seed per run of open pixels above and below the span.
     for (const int ny : {s.y - 1, s.y + 1}) {
       if (ny < 0 || ny >= h) continue;
+      const std::uint8_t* n = row(ny);
       bool inRun = false;
-      for (int i = l; i <= r; ++i) {
-        const bool o = open(i, ny);
-        if (o && !inRun) seeds.push_back({i, ny});
-        inRun = o;
+      for (int i = lo; i <= hi; ++i) {
+        const bool open = n[i] == kOpen;
+        if (open && !inRun) seeds.push_back({i, ny});
+        inRun = open;
       }
     }
   }
 
   const TInk ink = Resolve(Brush.Color);
   const std::uint8_t* pattern = stroke::HatchPattern(Brush.Style);
-  for (int row = 0; row < h; ++row) {
+  for (int py = 0; py < h; ++py) {
+    const std::uint8_t* r = row(py);
     int i = 0;
     while (i < w) {
-      if (!reached.Get(i, row)) {
+      if (r[i] != kReached) {
         ++i;
         continue;
       }
       const int start = i;
-      while (i < w && reached.Get(i, row)) ++i;
-      PaintSpan(row, start, i - 1, ink, pattern);
+      while (i < w && r[i] == kReached) ++i;
+      PaintSpan(py, start, i - 1, ink, pattern);
     }
   }
 }

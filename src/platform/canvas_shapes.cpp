@@ -44,14 +44,19 @@ struct TRoundShape {
       double dy = 0;
       if (y < top + ry) dy = top + ry - y;
       else if (y > bottom - ry) dy = y - (bottom - ry);
-      if (dy > 0) {
+      // Rows that the corner's centre line passes through reach the sides,
+      // so a flat figure still touches both ends of its box.
+      if (dy > 0.5) {
         const double q = dy / ry;
         inset = q >= 1 ? rx : rx * (1 - std::sqrt(1 - q * q));
       }
     }
     const double xl = left + inset, xr = right - inset;
     TSpan s{static_cast<std::int64_t>(std::ceil(xl - 0.5)), static_cast<std::int64_t>(std::floor(xr - 0.5))};
-    if (s.Empty() && solid) s.lo = s.hi = static_cast<std::int64_t>(std::floor((xl + xr) / 2));
+    if (s.Empty() && solid) {  // the pixel or two under the middle
+      const double mid = (xl + xr) / 2;
+      s = {static_cast<std::int64_t>(std::ceil(mid)) - 1, static_cast<std::int64_t>(std::floor(mid))};
+    }
     return s;
   }
 };

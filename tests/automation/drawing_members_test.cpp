@@ -1,0 +1,53 @@
+// Drawing members as a script calls them: argument order and colour texts.
+#include <gtest/gtest.h>
+
+#include "gif_fixture.h"
+
+namespace orvane::automation::testing {
+namespace {
+
+TEST(DrawingMembers, ClearImageTakesWidthHeightThenFrame) {
+  GifObject gif;
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
+  ASSERT_EQ(gif.Put(u"BrushColor", Variant::Str(u"336699")).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"ClearImage", {Variant::I4(200), Variant::I4(50), Variant::I4(0)}).hr, S_OK);
+  EXPECT_EQ(gif.Call(u"FrameWidth", {Variant::I4(0)}).value.get()->lVal, 200);
+  EXPECT_EQ(gif.Call(u"FrameHeight", {Variant::I4(0)}).value.get()->lVal, 50);
+  const CallResult pixel = gif.Call(u"Pixel", {Variant::I4(199), Variant::I4(49), Variant::I4(0)});
+  ASSERT_EQ(pixel.hr, S_OK);
+  EXPECT_EQ(std::u16string(BstrView(pixel.value.get()->bstrVal)), u"336699");
+}
+
+TEST(DrawingMembers, ShapesPixelsAndFailures) {
+  GifObject gif;
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
+  ASSERT_EQ(gif.Call(u"ClearImage", {Variant::I4(20), Variant::I4(20), Variant::I4(0)}).hr, S_OK);
+  ASSERT_EQ(gif.Put(u"PenColor", Variant::Str(u"#FF0000")).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"DrawLine", {Variant::I4(0), Variant::I4(0), Variant::I4(5), Variant::I4(0), Variant::I4(0)}).hr, S_OK);
+  const auto pixel = [&](int x, int y) {
+    const CallResult r = gif.Call(u"Pixel", {Variant::I4(x), Variant::I4(y), Variant::I4(0)});
+    EXPECT_EQ(r.hr, S_OK);
+    return std::u16string(BstrView(r.value.get()->bstrVal));
+  };
+  EXPECT_EQ(pixel(4, 0), u"FF0000");
+  EXPECT_EQ(pixel(5, 0), u"FFFFFF");
+  EXPECT_EQ(pixel(-1, 0), u"FFFFFF") << "all bits set, as text";
+  ASSERT_EQ(gif.Put(u"Pixel", Variant::Str(u"0A0B0C"), {Variant::I4(3), Variant::I4(3), Variant::I4(0)}).hr, S_OK);
+  EXPECT_EQ(pixel(3, 3), u"0A0B0C");
+
+  ASSERT_EQ(gif.Put(u"BrushStyle", Variant::I4(0)).hr, S_OK);  // fsSolid
+  ASSERT_EQ(gif.Put(u"BrushColor", Variant::Str(u"00FF00")).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"FillToBorder", {Variant::I4(10), Variant::I4(10), Variant::I4(0), Variant::Str(u"FF0000")}).hr, S_OK);
+  EXPECT_EQ(pixel(10, 10), u"00FF00");
+  EXPECT_EQ(pixel(4, 0), u"FF0000");
+
+  for (const int x : {2, 18, 2}) ASSERT_EQ(gif.Call(u"PointAdd", {Variant::I4(x), Variant::I4(x == 18 ? 2 : 18)}).hr, S_OK);
+  const CallResult bad = gif.Call(u"DrawPolygon", {Variant::I4(1)});
+  EXPECT_EQ(bad.scode, static_cast<HRESULT>(0x8000FFFF));
+  EXPECT_EQ(bad.description, "Index out of range.");
+  EXPECT_EQ(gif.Call(u"DrawPolygon", {Variant::I4(0)}).hr, S_OK);
+  EXPECT_EQ(gif.Call(u"Pixel", {Variant::I4(0), Variant::I4(0), Variant::I4(1)}).description, "Index out of range.");
+}
+
+}  // namespace
+}  // namespace orvane::automation::testing
