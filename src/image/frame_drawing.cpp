@@ -33,10 +33,11 @@ void TvkGIFImage::EnsureColour(int FrameIndex, TColor Colour) { EnsureColourAvoi
 
 int TvkGIFImage::EnsureColourAvoiding(int FrameIndex, TColor Colour, int Taken) {
   if (ColourIndex(Colour, FrameIndex) != -1) return -1;
-  int unused = FindUnusedColour(FrameIndex);
+  const platform::TBitmap& bitmap = Frame(FrameIndex).FBitmap;
+  int unused = UnusedIndexAbove(bitmap, -1);
   // No pixel uses an entry given to the pen a moment ago either; the brush
   // must not take it back.
-  if (unused != -1 && unused == Taken) unused = UnusedIndexAbove(Frame(FrameIndex).FBitmap, Taken);
+  if (unused != -1 && unused == Taken) unused = UnusedIndexAbove(bitmap, Taken);
   if (unused == -1) return -1;
   TGIFFrame& frame = Frame(FrameIndex);
   if (frame.FHasLCT) frame.SetLCTEntry(static_cast<std::uint8_t>(unused), Colour);
