@@ -4,40 +4,30 @@
 #include <vector>
 
 #include "colour/colour_table.h"
+#include "colour/index_operations.h"
 #include "image/gif_image.h"
 
 namespace orvane::image {
 
 using platform::TCanvas;
 
-namespace {
-
-// The lowest index above `after` that no pixel of the bitmap uses, or -1.
-int UnusedIndexAbove(const platform::TBitmap& bitmap, int after) {
-  const platform::TPixelFormat pf = bitmap.PixelFormat();
-  if (!platform::IsPaletted(pf)) return -1;
-  std::vector<std::uint8_t> indexes(static_cast<std::size_t>(bitmap.Width()));
-  bool used[256] = {};
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    platform::UnpackIndexRange(bitmap.ScanLine(y), pf, 0, bitmap.Width(), indexes.data());
-    for (const std::uint8_t i : indexes) used[i] = true;
-  }
-  for (int i = after + 1; i < (1 << platform::BitsPerPixel(pf)); ++i)
-    if (!used[i]) return i;
-  return -1;
-}
-
-}  // namespace
-
 void TvkGIFImage::EnsureColour(int FrameIndex, TColor Colour) { EnsureColourAvoiding(FrameIndex, Colour, -1); }
 
 int TvkGIFImage::EnsureColourAvoiding(int FrameIndex, TColor Colour, int Taken) {
   if (ColourIndex(Colour, FrameIndex) != -1) return -1;
-  const platform::TBitmap& bitmap = Frame(FrameIndex).FBitmap;
-  int unused = UnusedIndexAbove(bitmap, -1);
-  // No pixel uses an entry given to the pen a moment ago either; the brush
-  // must not take it back.
-  if (unused != -1 && unused == Taken) unused = UnusedIndexAbove(bitmap, Taken);
+  int unused = FindUnusedColour(FrameIndex);
+  if (unused != -1 && unused == Taken) {
+    // No pixel uses an entry given to the pen a moment ago either; the
+    // brush must not take it back.
+    const platform::TBitmap& bitmap = Frame(FrameIndex).FBitmap;
+    const colour::TIndexCounts counts = colour::CountIndexes(bitmap);
+    unused = -1;
+    for (int i = Taken + 1; i <= colour::MaxIndexOf(bitmap.PixelFormat()); ++i)
+      if (counts[static_cast<std::size_t>(i)] == 0) {
+        unused = i;
+        break;
+      }
+  }
   if (unused == -1) return -1;
   TGIFFrame& frame = Frame(FrameIndex);
   if (frame.FHasLCT) frame.SetLCTEntry(static_cast<std::uint8_t>(unused), Colour);

@@ -116,6 +116,7 @@ class TvkGIFImage : public TGraphic {
   void SetHasLCT(int Index, bool Value);
   // The table a frame's pixels refer to: its local table when it has one.
   const TColourMap& TableOf(const TGIFFrame& frame) const;
+
   // --- drawing on a frame (frame_drawing.cpp) -----------------------------
   // Every operation but PointAdd first checks Index ("Index out of range.").
   // Pen and brush colours become entries of the frame's table where an entry
