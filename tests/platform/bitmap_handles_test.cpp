@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <atomic>
+#include <cstdio>
+#include <sstream>
 #include <set>
 #include <thread>
 #include <vector>
@@ -166,6 +170,127 @@ TEST(BitmapFiles, DamagedOrForeignFilesFailCleanly) {
   EXPECT_THROW(LoadBitmapFile(dir / "missing.png"), EFileError);
   EXPECT_THROW(SaveBitmapFile(Sample(TPixelFormat::pf8bit), dir / "x.jpg"), EInvalidGraphic);
   EXPECT_THROW(SaveBitmapHandle(0, dir / "x.png"), EInvalidGraphic);
+}
+
+}  // namespace
+}  // namespace orvane::platform
+
+namespace orvane::platform {
+namespace {
+
+// A PNG chunk with its length and CRC.
+std::vector<std::uint8_t> Chunk(const char* type, const std::vector<std::uint8_t>& data, std::uint32_t claimed) {
+  std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(claimed >> 24), static_cast<std::uint8_t>(claimed >> 16),
+                                   static_cast<std::uint8_t>(claimed >> 8), static_cast<std::uint8_t>(claimed)};
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  const std::uint32_t crc = static_cast<std::uint32_t>(::crc32(::crc32(0, out.data() + 4, 4), data.data(),
+                                                               static_cast<uInt>(data.size())));
+  out.insert(out.end(), {static_cast<std::uint8_t>(crc >> 24), static_cast<std::uint8_t>(crc >> 16),
+                         static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)});
+  return out;
+}
+
+// `png` with `chunk` inserted right after IHDR (at byte 33), or before IEND.
+std::vector<std::uint8_t> WithChunk(std::vector<std::uint8_t> png, const std::vector<std::uint8_t>& chunk,
+                                    bool afterImage = false) {
+  png.insert(afterImage ? png.end() - 12 : png.begin() + 33, chunk.begin(), chunk.end());
+  return png;
+}
+
+// `png` with its header claiming another size.
+std::vector<std::uint8_t> Claiming(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> ihdr(png.begin() + 16, png.begin() + 29);
+  for (int i = 0; i < 4; ++i) {
+    ihdr[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    ihdr[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  const std::vector<std::uint8_t> chunk = Chunk("IHDR", ihdr, 13);
+  std::copy(chunk.begin(), chunk.end(), png.begin() + 8);
+  return png;
+}
+
+// No chunk makes the decoder allocate what the file cannot hold: chunks the
+// picture does not need are skipped unread, and the picture is charged to
+// the load budget before its rows exist.
+TEST(BitmapFiles, PngLimitsComeFromTheLoadBudget) {
+  const std::vector<std::uint8_t> png = EncodePng(Sample(TPixelFormat::pf24bit, 4, 3));
+  std::vector<std::uint8_t> text(40, 'x');
+  std::vector<std::uint8_t> bomb(1 << 16, 0);  // stands for compressed text: never inflated
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::string error;  // "" when it loads
+  };
+  const Case cases[] = {
+      {"text chunk claiming 2 GB", WithChunk(png, Chunk("tEXt", text, 0x7FFFFFF0)), "PNG error: file ends early"},
+      {"unknown chunk claiming 2 GB", WithChunk(png, Chunk("abCd", text, 0x7FFFFFF0)), "PNG error: file ends early"},
+      {"text chunk claiming more than the file", WithChunk(png, Chunk("tEXt", text, 1 << 20)), "PNG error: file ends early"},
+      {"text before and after the image", WithChunk(WithChunk(png, Chunk("tEXt", text, 40)), Chunk("zTXt", bomb, 1 << 16), true), ""},
+      {"beyond the bitmap limit", Claiming(png, 100000, 100000), "Image too large."},
+      {"within the bitmap limit, beyond the budget", Claiming(png, 10000, 10000), "Image too large."},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    try {
+      const TBitmap b = DecodePng(c.bytes);
+      EXPECT_EQ(b.Width(), 4) << c.name;
+    } catch (const Exception& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+}
+
+// Every colour type comes in as Pillow shows it, transparency over white.
+TEST(BitmapFiles, PngColourTypesAgreeWithPillow) {
+  if (!testing::HavePillow()) GTEST_SKIP() << "Pillow not installed";
+  TempDir dir;
+  const std::string script =
+      "from PIL import Image\n"
+      "import sys\n"
+      "d = sys.argv[1]\n"
+      "base = Image.new('RGBA', (7, 5))\n"
+      "for y in range(5):\n"
+      "    for x in range(7):\n"
+      "        base.putpixel((x, y), (37 * x % 256, 51 * y % 256, (x * y * 29) % 256, (x * 40 + y * 20) % 256))\n"
+      "kinds = {'rgb': base.convert('RGB'), 'rgba': base, 'l': base.convert('L'), 'la': base.convert('LA'),\n"
+      "         'one': base.convert('1'), 'p': base.convert('RGB').convert('P', palette=Image.ADAPTIVE, colors=12)}\n"
+      "p = kinds['p'].copy(); p.info['transparency'] = 3; kinds['ptrns'] = p\n"
+      "out = []\n"
+      "for name, im in kinds.items():\n"
+      "    im.save(d + '/' + name + '.png', **({'transparency': 3} if name == 'ptrns' else {}))\n"
+      "    rgba = Image.open(d + '/' + name + '.png').convert('RGBA')\n"
+      "    white = Image.new('RGBA', rgba.size, (255, 255, 255, 255))\n"
+      "    flat = Image.alpha_composite(white, rgba).convert('RGB')\n"
+      "    out.append(name + ' ' + ' '.join('%d,%d,%d' % flat.getpixel((x, y)) for y in range(5) for x in range(7)))\n"
+      "open(d + '/expected.txt', 'w').write('\\n'.join(out))\n";
+  testing::WriteAll(dir / "peer.py", std::vector<std::uint8_t>(script.begin(), script.end()));
+  ASSERT_EQ(testing::Run("/usr/bin/python3 " + dir / "peer.py" + " " + dir.path().string()), 0);
+  const std::vector<std::uint8_t> raw = testing::ReadAll(dir / "expected.txt");
+  std::istringstream lines(std::string(raw.begin(), raw.end()));
+  std::string line;
+  int kinds = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    fields >> name;
+    const TBitmap b = LoadBitmapFile(dir / (name + ".png"));
+    ++kinds;
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) {
+        std::string rgb;
+        fields >> rgb;
+        unsigned r = 0, g = 0, bl = 0;
+        std::sscanf(rgb.c_str(), "%u,%u,%u", &r, &g, &bl);
+        const TColor got = b.PixelColour(x, y);
+        // Pillow rounds the composite its own way: one step apart at most.
+        EXPECT_NEAR(RedOf(got), r, 1) << name << " " << x << "," << y;
+        EXPECT_NEAR(GreenOf(got), g, 1) << name << " " << x << "," << y;
+        EXPECT_NEAR(BlueOf(got), bl, 1) << name << " " << x << "," << y;
+      }
+  }
+  EXPECT_EQ(kinds, 7);
 }
 
 }  // namespace
