@@ -93,13 +93,19 @@ HRESULT Tgif::get_FrameHandle(std::int32_t Index, BitmapHandle* Value) {
 }
 
 // The member takes the handle over: its bitmap is converted into the frame
-// and the handle is gone afterwards, whether the conversion succeeds or not.
-// A handle of 0 or one the table does not know gives an empty bitmap.
+// and the handle is gone afterwards on every path, a bad index included, so
+// a script that never touches a handle it has passed on leaks nothing. A
+// handle of 0 gives an empty bitmap; one the table does not know (never
+// made, or destroyed already) is refused rather than taken for 0.
 HRESULT Tgif::put_FrameHandle(std::int32_t Index, BitmapHandle Value) {
   return Guarded([&] {
+    std::optional<TBitmap> bitmap = TakeBitmapHandle(static_cast<HBITMAP>(Value));
     CheckFrameIndex(Index);
-    const TBitmap bitmap = TakeBitmapHandle(static_cast<HBITMAP>(Value));
-    FGif->AssignToFrame(&bitmap, Index);
+    if (!bitmap) {
+      if (Value != 0) throw EInvalidGraphic("Invalid bitmap handle.");
+      bitmap.emplace();
+    }
+    FGif->AssignToFrame(&*bitmap, Index);
   });
 }
 

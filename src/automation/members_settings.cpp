@@ -1,5 +1,8 @@
 // Plain settings: pen, brush, text, loop, merge, web and filter. They never
-// fail; enumeration setters ignore values outside their enumeration.
+// fail but for a text angle that is not a finite number; enumeration setters
+// ignore values outside their enumeration.
+#include <cmath>
+
 #include "automation/member_helpers.h"
 #include "automation/tgif.h"
 
@@ -81,8 +84,12 @@ HRESULT Tgif::get_TextAngle(float* Value) {
   return Returning(Value, [&] { return FGif->FTextAngle; });
 }
 
+// An angle that is not a number or is infinite has no direction to draw in
+// and would poison every sine and cosine taken from it: refused, the angle
+// kept.
 HRESULT Tgif::put_TextAngle(float Value) {
   return Guarded([&] {
+    if (!std::isfinite(Value)) throw EInvalidGraphic("Invalid argument.");
     FGif->FTextAngle = Value;
   });
 }

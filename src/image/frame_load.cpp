@@ -44,7 +44,9 @@ void TvkGIFImage::LoadFrameFromStream(std::span<const std::uint8_t> Stream, int 
   if (read.found) PutAtDepth(read.bitmap, bitmap, FGIFColourDepth);
 
   f.FIsTransparent = read.isTransparent;
-  f.FDelay = read.delay;
+  // The delay is taken at the image descriptor: a graphic control extension
+  // with no image after it leaves the frame without one.
+  f.FDelay = read.found ? read.delay : 0;
   f.FLocalColourTable = read.table;
   f.FLCTSize = read.tableSize;
   if (read.hasGraphicControl) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/bitmap.h"
@@ -24,8 +25,8 @@ HBITMAP CreateBitmapHandle(TBitmap bitmap);
 std::shared_ptr<const TBitmap> ResolveBitmapHandle(HBITMAP handle);
 
 // Removes the handle and hands its bitmap to the caller (an object that
-// takes over a handle); an empty 0 x 0 bitmap for 0 or an unknown handle.
-TBitmap TakeBitmapHandle(HBITMAP handle);
+// takes over a handle); nothing for 0 or an unknown handle.
+std::optional<TBitmap> TakeBitmapHandle(HBITMAP handle);
 
 // Destroys the handle and its bitmap; false when there was nothing to destroy.
 bool DestroyBitmapHandle(HBITMAP handle);

@@ -4,7 +4,10 @@
 
 namespace orvane::platform {
 
+// An empty row may come with null pointers (a bitmap of width 0 has no
+// storage), which no copy may be handed even for zero bytes.
 void UnpackIndexes(const std::uint8_t* row, TPixelFormat pf, int count, std::uint8_t* out) {
+  if (count <= 0) return;
   switch (pf) {
     case TPixelFormat::pf8bit:
       std::memcpy(out, row, static_cast<std::size_t>(count));
@@ -35,6 +38,7 @@ void UnpackIndexes(const std::uint8_t* row, TPixelFormat pf, int count, std::uin
 }
 
 void PackIndexes(const std::uint8_t* in, int count, TPixelFormat pf, std::uint8_t* row) {
+  if (count <= 0) return;
   switch (pf) {
     case TPixelFormat::pf8bit:
       std::memcpy(row, in, static_cast<std::size_t>(count));

@@ -1,6 +1,7 @@
 // Dispatch by name and the type information, both driven by the member
 // table: every member is reachable by name, lands on the same virtual member
 // as a call through the function table, and is described as the table says.
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -202,6 +203,12 @@ TEST(Dispatch, CoercesArgumentsToTheDeclaredTypes) {
   EXPECT_EQ(gif.Put(u"TextAngle", Variant::Str(u"12.25")).hr, S_OK);
   EXPECT_EQ(gif.Call(u"TextAngle").value.vt(), VT_R4);
   EXPECT_EQ(gif.Call(u"TextAngle").value.get()->fltVal, 12.25f);
+  // Not a number and the infinities are refused; the angle stays.
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    const CallResult r = gif.Put(u"TextAngle", Variant::R8(bad));
+    EXPECT_EQ(r.description, "Invalid argument.") << bad;
+    EXPECT_EQ(gif.Call(u"TextAngle").value.get()->fltVal, 12.25f) << bad;
+  }
   EXPECT_EQ(gif.Put(u"PenColor", Variant::I4(255)).hr, S_OK);  // a number arrives as the text "255"
   EXPECT_EQ(Text(gif.Call(u"PenColor").value), "250500");  // "255" shifts: red 25, green 05
   EXPECT_EQ(gif.Put(u"TextBold", Variant::Str(u"yes")).hr, DISP_E_TYPEMISMATCH);

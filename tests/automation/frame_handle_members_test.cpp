@@ -60,22 +60,39 @@ TEST(FrameHandle, APngPhotoBecomesAnEightBitFrameWithALocalTable) {
   DestroyBitmapHandle(static_cast<HBITMAP>(read.value.get()->llVal));
 }
 
-TEST(FrameHandle, IndexIsCheckedFirstAndUnknownHandlesGiveAnEmptyFrame) {
+// The member takes the handle over on every path: a script that hands a
+// handle on and never touches it again leaks nothing, whatever the outcome.
+TEST(FrameHandle, TheHandleIsGoneOnEveryPathAndUnknownHandlesAreRefused) {
   GifObject gif;
+  const std::size_t live = BitmapHandleCount();
   const HBITMAP handle = CreateBitmapHandle(TBitmap(3, 3, TPixelFormat::pf24bit));
   const CallResult bad = gif.Put(u"FrameHandle", Variant::I8(static_cast<std::int64_t>(handle)), {Variant::I4(0)});
   EXPECT_EQ(bad.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(bad.description, "Index out of range.");
-  EXPECT_TRUE(ResolveBitmapHandle(handle));  // refused before it was taken
-  DestroyBitmapHandle(handle);
+  EXPECT_FALSE(ResolveBitmapHandle(handle));  // destroyed all the same
+  EXPECT_EQ(BitmapHandleCount(), live);
   EXPECT_EQ(gif.Call(u"FrameHandle", {Variant::I4(0)}).description, "Index out of range.");
 
   std::int32_t index = 0;
   gif->AddFrame(&index);
-  EXPECT_EQ(gif->put_FrameHandle(0, 0), S_OK);
+  const HBITMAP picture = CreateBitmapHandle(TBitmap(4, 2, TPixelFormat::pf24bit));
+  EXPECT_EQ(gif->put_FrameHandle(0, static_cast<BitmapHandle>(picture)), S_OK);
   std::int32_t width = -1;
   gif->get_FrameWidth(0, &width);
+  EXPECT_EQ(width, 4);
+  // The same handle again, now destroyed, and one never made: refused, the
+  // frame kept.
+  for (const HBITMAP stale : {picture, picture + 1000}) {
+    const CallResult r = gif.Put(u"FrameHandle", Variant::I8(static_cast<std::int64_t>(stale)), {Variant::I4(0)});
+    EXPECT_EQ(r.description, "Invalid bitmap handle.");
+    gif->get_FrameWidth(0, &width);
+    EXPECT_EQ(width, 4);
+  }
+  // 0 still means no bitmap: an empty frame.
+  EXPECT_EQ(gif->put_FrameHandle(0, 0), S_OK);
+  gif->get_FrameWidth(0, &width);
   EXPECT_EQ(width, 0);
+  EXPECT_EQ(BitmapHandleCount(), live);
 }
 
 }  // namespace

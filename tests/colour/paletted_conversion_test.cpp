@@ -309,3 +309,38 @@ TEST(ConvertKeepingPalette, KeepsTheSourceTable) {
 
 }  // namespace
 }  // namespace orvane::colour
+
+namespace orvane::colour {
+namespace {
+
+// A bitmap with no width or no height has no pixel storage at all; every
+// conversion must take it without touching a row (UBSan reports a null
+// pointer handed even to a zero-byte copy).
+TEST(Conversions, EmptyBitmapsOfEveryShape) {
+  const std::vector<TColor> palette = {RGB(1, 2, 3), RGB(200, 100, 50)};
+  for (auto [w, h] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
+    for (TPixelFormat from : {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit, TPixelFormat::pf24bit}) {
+      const TBitmap src = Paletted(w, h, from, palette);
+      for (TPixelFormat to : {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit}) {
+        const std::string what = std::to_string(w) + "x" + std::to_string(h) + " " +
+                                 std::to_string(platform::BitsPerPixel(from)) + "->" +
+                                 std::to_string(platform::BitsPerPixel(to));
+        TBitmap dst;
+        ConvertToPaletted(src, dst, to);
+        EXPECT_EQ(dst.PixelFormat(), to) << what;
+        EXPECT_TRUE(dst.Empty()) << what;
+        if (from != TPixelFormat::pf24bit && platform::BitsPerPixel(from) <= platform::BitsPerPixel(to)) {
+          TBitmap kept;
+          ConvertKeepingPalette(src, kept, to);
+          EXPECT_TRUE(kept.Empty()) << what;
+        }
+      }
+      TBitmap one;
+      ConvertTo1Bit(src, one);
+      EXPECT_TRUE(one.Empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvane::colour

@@ -89,6 +89,23 @@ TEST(LoadFrameFromStream, WithoutGraphicControlResetsDelayAndTransparencyKeepsDi
   EXPECT_EQ(f.FBitmap.Width(), 48);
 }
 
+// The extension's fields that apply at once do; its delay waits for an image
+// descriptor that never comes.
+TEST(LoadFrameFromStream, GraphicControlWithoutAnImageSetsNoDelay) {
+  TvkGIFImage img;
+  img.AddFrame();
+  TGIFFrame& f = img.Frame(0);
+  f.FDelay = 40;
+  const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
+                                         0x21, 0xF9, 4, 0x0B, 77, 0, 3, 0,  // transparent, user input, no dispose, delay 77
+                                         0x3B};
+  img.LoadFrameFromStream(gif, 0);
+  EXPECT_EQ(f.FDelay, 0);
+  EXPECT_TRUE(f.FIsTransparent);
+  EXPECT_TRUE(f.FUserInput);
+  EXPECT_EQ(f.FDisposeMethod, TDisposeMethod::dmRestoreBackground);
+}
+
 TEST(LoadFrameFromStream, FailuresLeaveTheFrameAsItWas) {
   TvkGIFImage img;
   img.AddFrame();

@@ -57,11 +57,12 @@ TEST(BitmapHandles, CreateResolveTakeDestroy) {
   EXPECT_EQ(ResolveBitmapHandle(a)->PixelFormat(), TPixelFormat::pf8bit);
   EXPECT_FALSE(ResolveBitmapHandle(0));
   EXPECT_FALSE(ResolveBitmapHandle(a + 1));
-  const TBitmap taken = TakeBitmapHandle(a);
-  EXPECT_EQ(taken.Width(), 13);
+  const std::optional<TBitmap> taken = TakeBitmapHandle(a);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->Width(), 13);
   EXPECT_FALSE(ResolveBitmapHandle(a));
-  EXPECT_TRUE(TakeBitmapHandle(a).Empty());  // gone: no bitmap
-  EXPECT_TRUE(TakeBitmapHandle(0).Empty());
+  EXPECT_FALSE(TakeBitmapHandle(a));  // gone: no bitmap
+  EXPECT_FALSE(TakeBitmapHandle(0));
   EXPECT_TRUE(DestroyBitmapHandle(b));
   EXPECT_FALSE(DestroyBitmapHandle(b));
   EXPECT_FALSE(DestroyBitmapHandle(0));

@@ -45,13 +45,13 @@ std::shared_ptr<const TBitmap> ResolveBitmapHandle(HBITMAP handle) {
   return it == t.bitmaps.end() ? nullptr : it->second;
 }
 
-TBitmap TakeBitmapHandle(HBITMAP handle) {
+std::optional<TBitmap> TakeBitmapHandle(HBITMAP handle) {
   std::shared_ptr<TBitmap> owned;
   {
     HandleTable& t = Table();
     std::lock_guard guard(t.lock);
     const auto it = t.bitmaps.find(handle);
-    if (it == t.bitmaps.end()) return TBitmap();
+    if (it == t.bitmaps.end()) return std::nullopt;
     owned = std::move(it->second);
     t.bitmaps.erase(it);
   }
