@@ -33,4 +33,19 @@ ORVANE_GIF_ENUMS(ORVANE_ENUM_DECLARE)
 #undef ORVANE_ENUM_DECLARE
 #undef ORVANE_ENUM_VALUE
 
+// Whether a value a client passed is one of its enumeration's names: a script
+// can put any number in an enumeration argument.
+#define ORVANE_ENUM_CASE(name, number) case name:
+#define ORVANE_ENUM_VALID(type, iid, ...)                  \
+  constexpr bool IsNamedValue(type value) {                \
+    switch (value) {                                       \
+      ORVANE_PP_FOR_EACH(ORVANE_ENUM_CASE, __VA_ARGS__)    \
+        return true;                                       \
+    }                                                      \
+    return false;                                          \
+  }
+ORVANE_GIF_ENUMS(ORVANE_ENUM_VALID)
+#undef ORVANE_ENUM_VALID
+#undef ORVANE_ENUM_CASE
+
 }  // namespace orvane::automation

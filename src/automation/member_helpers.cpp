@@ -9,21 +9,12 @@ namespace orvane::automation {
 
 using namespace platform;
 
-int DepthToBits(image::TGIFColourDepth depth) {
-  switch (depth) {
-    case image::TGIFColourDepth::gcd1bit: return 1;
-    case image::TGIFColourDepth::gcd4bit: return 4;
-    default: return 8;
-  }
-}
+int DepthToBits(image::TGIFColourDepth depth) { return image::BitsOf(depth); }
 
 image::TGIFColourDepth BitsToDepth(std::int32_t bits) {
-  switch (bits) {
-    case 1: return image::TGIFColourDepth::gcd1bit;
-    case 4: return image::TGIFColourDepth::gcd4bit;
-    case 8: return image::TGIFColourDepth::gcd8bit;
-    default: throw EInvalidGraphic("ColorDepth must be 1, 4 or 8.");
-  }
+  const int position = PalettedDepthOfBits(bits);
+  if (position < 0) throw EInvalidGraphic("ColorDepth must be 1, 4 or 8.");
+  return static_cast<image::TGIFColourDepth>(position);
 }
 
 namespace {

@@ -87,7 +87,7 @@ HRESULT Tgif::get_DisposeMethod(std::int32_t Index, TxDisposeMethod* Value) {
 HRESULT Tgif::put_DisposeMethod(std::int32_t Index, TxDisposeMethod Value) {
   return Guarded([&] {
     image::TGIFFrame& frame = CheckedFrame(Index);
-    if (Value >= mdUnspecified && Value <= mdRestorePrevious) frame.FDisposeMethod = static_cast<image::TDisposeMethod>(Value);
+    if (IsNamedValue(Value)) frame.FDisposeMethod = static_cast<image::TDisposeMethod>(Value);
   });
 }
 

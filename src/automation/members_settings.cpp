@@ -36,7 +36,7 @@ HRESULT Tgif::get_PenStyle(TxPenStyle* Value) {
 
 HRESULT Tgif::put_PenStyle(TxPenStyle Value) {
   return Guarded([&] {
-    if (Value >= lsSolid && Value <= lsClear) FGif->FPenStyle = static_cast<platform::TPenStyle>(Value);
+    if (IsNamedValue(Value)) FGif->FPenStyle = static_cast<platform::TPenStyle>(Value);
   });
 }
 
@@ -46,7 +46,7 @@ HRESULT Tgif::get_BrushStyle(TxBrushStyle* Value) {
 
 HRESULT Tgif::put_BrushStyle(TxBrushStyle Value) {
   return Guarded([&] {
-    if (Value >= fsSolid && Value <= fsVertical) FGif->FBrushStyle = BrushStyleFromInterface(Value);
+    if (IsNamedValue(Value)) FGif->FBrushStyle = BrushStyleFromInterface(Value);
   });
 }
 
@@ -130,7 +130,7 @@ HRESULT Tgif::get_TextJustify(TxJustifyType* Value) {
 
 HRESULT Tgif::put_TextJustify(TxJustifyType Value) {
   return Guarded([&] {
-    if (Value >= jtLeft && Value <= jtRight) FGif->FTextJustify = static_cast<draw::TTextJustification>(Value);
+    if (IsNamedValue(Value)) FGif->FTextJustify = static_cast<image::TTextJustification>(Value);
   });
 }
 
@@ -260,7 +260,7 @@ HRESULT Tgif::get_MergePalette(TxMergePalette* Value) {
 
 HRESULT Tgif::put_MergePalette(TxMergePalette Value) {
   return Guarded([&] {
-    if (Value >= pmCombine && Value <= pmNew) FMergePalette = static_cast<image::TMergePaletteOptions>(Value);
+    if (IsNamedValue(Value)) FMergePalette = static_cast<image::TMergePaletteOptions>(Value);
   });
 }
 
@@ -280,7 +280,7 @@ HRESULT Tgif::get_DefaultPalette(TxDefaultPalette* Value) {
 
 HRESULT Tgif::put_DefaultPalette(TxDefaultPalette Value) {
   return Guarded([&] {
-    if (Value >= pdEmpty && Value <= pdUnchanged) FGif->FDefaultPalette = static_cast<image::TDefaultPalettes>(Value);
+    if (IsNamedValue(Value)) FGif->FDefaultPalette = static_cast<image::TDefaultPalettes>(Value);
   });
 }
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/colour_depths.h"
 
 namespace orvane::codec {
 
-// Colour depth codes, in the order of the model's enumeration.
+// Colour depth codes: positions in the platform's table of paletted depths,
+// in the order of the model's enumeration.
 inline constexpr std::uint8_t kDepth1Bit = 0;
 inline constexpr std::uint8_t kDepth4Bit = 1;
 inline constexpr std::uint8_t kDepth8Bit = 2;
@@ -82,8 +84,6 @@ struct GifImageView {
 };
 
 // Size code of a colour depth: 0, 3 or 7.
-constexpr std::uint8_t SizeCodeOfDepth(std::uint8_t depth) {
-  return depth == kDepth1Bit ? 0 : depth == kDepth4Bit ? 3 : 7;
-}
+constexpr std::uint8_t SizeCodeOfDepth(std::uint8_t depth) { return platform::PalettedDepthAt(depth).sizeCode; }
 
 }  // namespace orvane::codec

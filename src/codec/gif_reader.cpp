@@ -12,6 +12,7 @@
 namespace orvane::codec {
 
 using platform::EInvalidGraphic;
+using platform::RGB;
 using platform::TBitmap;
 using platform::TColourMap;
 using platform::TPixelFormat;
@@ -87,7 +88,7 @@ void ReadColourTable(Cursor& c, std::uint8_t sizeCode, TColourMap* into) {
   const auto t = c.Take(bytes);
   if (!into) return;
   for (std::size_t i = 0; i < bytes / 3; ++i)
-    (*into)[i] = platform::RGB(t[3 * i], t[3 * i + 1], t[3 * i + 2]);
+    (*into)[i] = RGB(t[3 * i], t[3 * i + 1], t[3 * i + 2]);
 }
 
 void SkipSubBlocks(Cursor& c) {
@@ -204,12 +205,13 @@ Descriptor ReadDescriptor(Cursor& c) {
   return d;
 }
 
-TPixelFormat FormatOfDepth(std::uint8_t depth) {
-  return depth == 0 ? TPixelFormat::pf1bit : depth <= 3 ? TPixelFormat::pf4bit : TPixelFormat::pf8bit;
+// The paletted depth that holds a colour table of this size code.
+TPixelFormat FormatOfDepth(std::uint8_t sizeCode) {
+  return platform::PalettedDepthAt(platform::PalettedDepthHolding(sizeCode)).format;
 }
 
-std::uint8_t ColourDepthOf(std::uint8_t depth) {
-  return depth == 0 ? kDepth1Bit : depth <= 3 ? kDepth4Bit : kDepth8Bit;
+std::uint8_t ColourDepthOf(std::uint8_t sizeCode) {
+  return static_cast<std::uint8_t>(platform::PalettedDepthHolding(sizeCode));
 }
 
 // What decoding a frame of this size takes: its bitmap, the decoder's

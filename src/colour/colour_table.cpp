@@ -2,6 +2,7 @@
 
 namespace orvane::colour {
 
+using platform::RGB;
 using platform::TPixelFormat;
 
 namespace {
@@ -22,7 +23,7 @@ void GetColourTable(const TBitmap& bitmap, TColourMap& table) {
   ReadColourTable(bitmap, 0, count, quads);
   for (int i = 0; i < count; ++i) {
     const TRGBQuad& q = quads[static_cast<std::size_t>(i)];
-    table[static_cast<std::size_t>(i)] = platform::RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    table[static_cast<std::size_t>(i)] = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
   }
 }
 

@@ -11,6 +11,8 @@
 
 namespace orvane::colour {
 
+using platform::RGB;
+
 namespace {
 
 // Halves go to the even neighbour.
@@ -159,7 +161,7 @@ void ConvertToPaletted(const TBitmap& SrcIn, TBitmap& Dst, TPixelFormat Format) 
   TColor palette[256];
   for (int i = 0; i < colours; ++i) {
     const TRGBQuad& q = quads[static_cast<std::size_t>(i)];
-    palette[i] = platform::RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    palette[i] = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
   }
   Dst.SetPalette(palette, colours);
   Dst.Draw(Src);
@@ -209,7 +211,7 @@ void ConvertTo1Bit(const TBitmap& SrcIn, TBitmap& Dst) {
     }
     for (int group = 0; group < 2; ++group) {
       if (count[group] == 0) continue;
-      palette[group] = platform::RGB(static_cast<unsigned>(RoundHalfEven(red[group], count[group])),
+      palette[group] = RGB(static_cast<unsigned>(RoundHalfEven(red[group], count[group])),
                                      static_cast<unsigned>(RoundHalfEven(green[group], count[group])),
                                      static_cast<unsigned>(RoundHalfEven(blue[group], count[group])));
     }
@@ -292,7 +294,7 @@ void ConvertKeepingPalette(const TBitmap& SrcIn, TBitmap& Dst, TPixelFormat Form
   TColor palette[256];
   for (int i = 0; i < n; ++i) {
     const TRGBQuad& q = quads[static_cast<std::size_t>(i)];
-    palette[i] = platform::RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    palette[i] = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
   }
   Recreate(Dst, Format, Src.Width(), Src.Height());
   Dst.SetPalette(palette, n);

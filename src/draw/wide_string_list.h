@@ -9,8 +9,6 @@
 
 namespace orvane::draw {
 
-enum class TTextJustification : std::uint8_t { tjLeft, tjCentre, tjRight };
-
 class TWideStringList {
  public:
   TWideStringList() = default;

@@ -14,22 +14,6 @@ using platform::TPixelFormat;
 
 namespace {
 
-std::uint8_t SizeCodeOfFormat(TPixelFormat pf) {
-  switch (pf) {
-    case TPixelFormat::pf1bit: return 0;
-    case TPixelFormat::pf4bit: return 3;
-    default: return 7;
-  }
-}
-
-TGIFColourDepth DepthOfFormat(TPixelFormat pf) {
-  switch (pf) {
-    case TPixelFormat::pf1bit: return TGIFColourDepth::gcd1bit;
-    case TPixelFormat::pf4bit: return TGIFColourDepth::gcd4bit;
-    default: return TGIFColourDepth::gcd8bit;
-  }
-}
-
 // First entry of the first `entries` equal to colour, or -1.
 int FirstIndexOf(const TColourMap& table, int entries, TColor colour) {
   for (int i = 0; i < entries; ++i)
@@ -51,7 +35,7 @@ void TGIFFrame::Assign(const platform::TPersistent* Source) {
     TBitmap copy;
     colour::CopyBitmap(*bitmap, copy);
     if (platform::IsPaletted(copy.PixelFormat())) {
-      FLCTSize = SizeCodeOfFormat(copy.PixelFormat());
+      FLCTSize = SizeCodeOf(DepthOfFormat(copy.PixelFormat()));
     } else {
       colour::ConvertToPaletted(*bitmap, copy, TPixelFormat::pf8bit);
       FLCTSize = 7;
@@ -200,7 +184,7 @@ void TvkGIFImage::Assign(const platform::TPersistent* Source) {
     frame->FGIFColourDepth = DepthOfFormat(pf);
     colour::GetColourTable(frame->FBitmap, FGlobalColourTable);
     FHasGCT = true;
-    FGCTSize = SizeCodeOfFormat(pf);
+    FGCTSize = SizeCodeOf(DepthOfFormat(pf));
     FGIFColourDepth = DepthOfFormat(pf);
     FGIFImageList.Clear();
     FGIFImageList.Add(std::move(frame));
@@ -259,51 +243,80 @@ void TvkGIFImage::ExchangeFrames(int ToIndex, int FromIndex) {
 
 void TvkGIFImage::SetGIFColourDepth(TGIFColourDepth Value) {
   const TGIFColourDepth old = FGIFColourDepth;
-  const bool keepBackground = FHasGCT && FBackgroundColour != 0;
-  const TColor background = keepBackground ? FGlobalColourTable[FBackgroundColour] : 0;
   if (Value == old) return;
-  FGIFColourDepth = Value;
   const TPixelFormat target = PixelFormatOf(Value);
-  const std::uint8_t sizeCode = MapSize();
+  const std::uint8_t sizeCode = SizeCodeOf(Value);
 
+  // Every frame is converted aside first and the image changes only when all
+  // of them succeeded, so a failure part-way (memory, say) leaves no frames
+  // at mixed depths.
+  struct Converted {
+    TBitmap bitmap;
+    TColourMap table{};
+    bool isTransparent = false;
+    std::uint8_t transColour = 0;
+  };
+  std::vector<Converted> converted(static_cast<std::size_t>(FGIFImageList.Count()));
+  std::size_t n = 0;
   for (const auto& owned : FGIFImageList) {
-    TGIFFrame& frame = *owned;
+    const TGIFFrame& frame = *owned;
+    Converted& c = converted[n++];
     const TColor transparent =
         frame.FHasLCT ? frame.FLocalColourTable[frame.FTransColour] : FGlobalColourTable[frame.FTransColour];
-    frame.FGIFColourDepth = Value;
-    const TBitmap clone = frame.FBitmap.Clone();
+    // The conversions start from the frame's own bitmap in the destination
+    // (a source already below the target keeps its pixels that way).
+    c.bitmap = frame.FBitmap.Clone();
     if (Value < old)
-      colour::ConvertToPaletted(clone, frame.FBitmap, target);
+      colour::ConvertToPaletted(frame.FBitmap, c.bitmap, target);
     else
-      colour::ConvertKeepingPalette(clone, frame.FBitmap, target);
-    colour::GetColourTable(frame.FBitmap, frame.FLocalColourTable);
-
-    if (keepBackground && FHasGCT && FBackgroundColour != 0) {
-      TColor nearest = background;
-      colour::NearestColour(background, nearest, FGlobalColourTable, sizeCode);
-      const int index = FirstIndexOf(FGlobalColourTable, colour::EntriesForSizeCode(sizeCode), nearest);
-      if (index >= 0) FBackgroundColour = static_cast<std::uint8_t>(index);
-    }
-
-    frame.FHasLCT = true;
-    frame.FLCTSize = sizeCode;
+      colour::ConvertKeepingPalette(frame.FBitmap, c.bitmap, target);
+    colour::GetColourTable(c.bitmap, c.table);
+    c.isTransparent = frame.FIsTransparent;
+    c.transColour = frame.FTransColour;
     if (frame.FIsTransparent) {
-      const int entries = colour::EntriesForSizeCode(frame.FLCTSize);
-      int index = FirstIndexOf(frame.FLocalColourTable, entries, transparent);
+      const int entries = colour::EntriesForSizeCode(sizeCode);
+      int index = FirstIndexOf(c.table, entries, transparent);
       if (index < 0) {
         TColor nearest = transparent;
-        if (colour::NearestColour(transparent, nearest, frame.FLocalColourTable, frame.FLCTSize) <= 3)
-          index = FirstIndexOf(frame.FLocalColourTable, entries, nearest);
+        if (colour::NearestColour(transparent, nearest, c.table, sizeCode) <= 3)
+          index = FirstIndexOf(c.table, entries, nearest);
       }
       if (index >= 0) {
-        frame.FTransColour = static_cast<std::uint8_t>(index);
+        c.transColour = static_cast<std::uint8_t>(index);
       } else {
-        frame.FIsTransparent = false;
-        frame.FTransColour = 0;
+        c.isTransparent = false;
+        c.transColour = 0;
       }
     }
+  }
+
+  // The background keeps its colour where the global table at the new size
+  // still has it (or a near one); the global table itself is not changed.
+  std::uint8_t background = FBackgroundColour;
+  if (n > 0 && FHasGCT && FBackgroundColour != 0) {
+    const TColor colour = FGlobalColourTable[FBackgroundColour];
+    TColor nearest = colour;
+    colour::NearestColour(colour, nearest, FGlobalColourTable, sizeCode);
+    const int index = FirstIndexOf(FGlobalColourTable, colour::EntriesForSizeCode(sizeCode), nearest);
+    if (index >= 0) background = static_cast<std::uint8_t>(index);
+  }
+
+  // From here on nothing can fail.
+  FGIFColourDepth = Value;
+  n = 0;
+  for (const auto& owned : FGIFImageList) {
+    TGIFFrame& frame = *owned;
+    Converted& c = converted[n++];
+    frame.FGIFColourDepth = Value;
+    frame.FBitmap = std::move(c.bitmap);
+    frame.FLocalColourTable = c.table;
+    frame.FHasLCT = true;
+    frame.FLCTSize = sizeCode;
+    frame.FIsTransparent = c.isTransparent;
+    frame.FTransColour = c.transColour;
     frame.FCodeSize = sizeCode;
   }
+  FBackgroundColour = background;
   if (FHasGCT) FGCTSize = sizeCode;
 }
 

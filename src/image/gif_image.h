@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "draw/wide_string_list.h"
 #include "image/gif_frame.h"
 #include "image/gif_image_list.h"
 #include "image/gif_types.h"
@@ -20,7 +19,6 @@
 
 namespace orvane::image {
 
-using draw::TTextJustification;
 
 class TvkGIFImage : public TGraphic {
  public:

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "platform/colour_depths.h"
 
 namespace orvane::image {
 
@@ -21,21 +22,20 @@ enum class TDisposeMethod : std::uint8_t {
 enum class TMergePaletteOptions : std::uint8_t { mpCombine, mpExisting, mpNew };
 enum class TDefaultPalettes : std::uint8_t { dpEmpty, dpWebSafe, dpGreyScale, dpUnchanged };
 
-// Size code (entries = 2^(code+1)) and pixel format that belong to a depth.
-constexpr std::uint8_t SizeCodeOf(TGIFColourDepth depth) {
-  switch (depth) {
-    case TGIFColourDepth::gcd1bit: return 0;
-    case TGIFColourDepth::gcd4bit: return 3;
-    default: return 7;
-  }
-}
+// How the text of a frame is aligned in its box.
+enum class TTextJustification : std::uint8_t { tjLeft, tjCentre, tjRight };
 
-constexpr platform::TPixelFormat PixelFormatOf(TGIFColourDepth depth) {
-  switch (depth) {
-    case TGIFColourDepth::gcd1bit: return platform::TPixelFormat::pf1bit;
-    case TGIFColourDepth::gcd4bit: return platform::TPixelFormat::pf4bit;
-    default: return platform::TPixelFormat::pf8bit;
-  }
+// What goes with a depth, from the platform's one table of paletted depths.
+constexpr const platform::TPalettedDepth& FactsOf(TGIFColourDepth depth) {
+  return platform::PalettedDepthAt(static_cast<int>(depth));
+}
+// Size code (entries = 2^(code+1)), pixel format and bits of a depth.
+constexpr std::uint8_t SizeCodeOf(TGIFColourDepth depth) { return FactsOf(depth).sizeCode; }
+constexpr platform::TPixelFormat PixelFormatOf(TGIFColourDepth depth) { return FactsOf(depth).format; }
+constexpr int BitsOf(TGIFColourDepth depth) { return FactsOf(depth).bits; }
+// The depth a bitmap of this format is kept at (true colour at 8 bits).
+constexpr TGIFColourDepth DepthOfFormat(platform::TPixelFormat pf) {
+  return static_cast<TGIFColourDepth>(platform::PalettedDepthOfFormat(pf));
 }
 
 inline constexpr const char* kIndexOutOfRange = "Index out of range.";

@@ -41,7 +41,9 @@ constexpr bool IsPaletted(TPixelFormat pf) { return BitsPerPixel(pf) <= 8; }
 constexpr std::uint8_t RedOf(TColor c) { return static_cast<std::uint8_t>(c); }
 constexpr std::uint8_t GreenOf(TColor c) { return static_cast<std::uint8_t>(c >> 8); }
 constexpr std::uint8_t BlueOf(TColor c) { return static_cast<std::uint8_t>(c >> 16); }
-constexpr TColor RGB(unsigned r, unsigned g, unsigned b) {
+// The name in parentheses keeps it a function where the Windows headers make
+// RGB a macro; callers write it unqualified, and get the same value either way.
+constexpr TColor(RGB)(unsigned r, unsigned g, unsigned b) {
   return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
 }
 

@@ -101,16 +101,16 @@ void NearestColourMatcher::Narrow(const std::uint8_t* from, std::uint32_t fromCo
   for (std::uint32_t k = 0; k < fromCount; ++k) {
     const int i = from[k];
     const int c[3] = {r_[i], g_[i], b_[i]};
-    int far = 0, near = 0;
+    int farthest = 0, closest = 0;  // squared distances to the cell
     for (int a = 0; a < 3; ++a) {
       const int up = c[a] - lo[a], down = hi[a] - c[a];
       const int most = std::max(up, down);
-      far += most * most;
+      farthest += most * most;
       const int outside = up < 0 ? -up : down < 0 ? -down : 0;
-      near += outside * outside;
+      closest += outside * outside;
     }
-    bound = std::min(bound, far);
-    near_[k] = near;
+    bound = std::min(bound, farthest);
+    near_[k] = closest;
   }
   narrowed_.clear();
   for (std::uint32_t k = 0; k < fromCount; ++k)
