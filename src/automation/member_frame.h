@@ -37,9 +37,7 @@ inline constexpr const char* kIndexOutOfRange = "Index out of range.";
 inline constexpr const char* kNotImplementedYet = "Not implemented yet.";
 
 // For members whose operation has not been built: an honest failure.
-[[noreturn]] inline void NotImplementedYet() {
-  throw EOleError(platform::E_NOTIMPL, kNotImplementedYet);
-}
+[[noreturn]] inline void NotImplementedYet() { throw platform::ENotImplemented(kNotImplementedYet); }
 
 // Publishes the calling thread's error information for a failed member.
 void PublishError(std::string_view description);
@@ -55,15 +53,14 @@ HRESULT Guarded(F&& body) noexcept {
   } catch (const EOleError& e) {
     PublishError(e.what());
     return e.status() < 0 ? e.status() : platform::E_UNEXPECTED;
+  } catch (const platform::ENotImplemented& e) {
+    // Members and operations of the model that are not built yet answer as
+    // not implemented until they are.
+    PublishError(e.what());
+    return platform::E_NOTIMPL;
   } catch (const std::bad_alloc&) {
     PublishError("Out of memory.");
   } catch (const std::exception& e) {
-    // Operations of the model that are not built yet say so with this
-    // message; they answer as not implemented until they are.
-    if (std::string_view(e.what()) == kNotImplementedYet) {
-      PublishError(e.what());
-      return platform::E_NOTIMPL;
-    }
     PublishError(e.what());
   } catch (...) {
     PublishError("Unexpected failure.");
