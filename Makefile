@@ -1,12 +1,14 @@
 # The two commands of the README, and a few for developers.
 #   make run    install dependencies, build Release, run the demo through the client
-#   make test   install dependencies, build Debug with ASan and UBSan, run every test
-.PHONY: run test bench fuzz deps configure-release release debug clean
+#   make test   install dependencies, build Debug with ASan and UBSan, run every test,
+#               and compile for Windows (`make windows-check`)
+.PHONY: run test bench fuzz deps configure-release release debug windows-check clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 DEBUG_DIR := build/debug
 FUZZ_DIR := build/fuzz
+WINDOWS_ARCHES := x86_64 i686
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,9 +29,17 @@ run: configure-release
 	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target liborvane.so orvane_tool
 	@bash scripts/run-demo.sh $(RELEASE_DIR)
 
-test: debug
+test: debug windows-check
 	@cd $(DEBUG_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+# Everything but the POSIX edge compiled for 64- and 32-bit Windows with mingw-w64,
+# plainly and with <windows.h> force-included; nothing is linked or run.
+windows-check: deps
+	@for arch in $(WINDOWS_ARCHES); do \
+	  cmake -S . -B build/windows-$$arch -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$$arch.cmake >/dev/null && \
+	  cmake --build build/windows-$$arch -j $(JOBS) || exit 1; \
+	done
 
 bench: release
 	@bash scripts/run-bench.sh $(RELEASE_DIR)

@@ -14,6 +14,8 @@ packages=(
   python3 python3-pil python3-pytest
   # Independent GIF peers, used only as test oracles and benchmark baselines.
   libgif-dev gifsicle imagemagick
+  # mingw-w64 for `make windows-check` (the posix-threads flavour has std::mutex).
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   # libFuzzer and the sanitizer runtimes for `make fuzz`.
   clang libclang-rt-14-dev
 )

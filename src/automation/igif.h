@@ -14,7 +14,7 @@ using platform::HRESULT;
 
 struct Igif : platform::IDispatch {
 #define ORVANE_IGIF_DECLARE(number, dispid, name, kind, ...) \
-  virtual HRESULT ORVANE_CXX_NAME(kind, name)(ORVANE_CXX_PARAMS(__VA_ARGS__)) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE ORVANE_CXX_NAME(kind, name)(ORVANE_CXX_PARAMS(__VA_ARGS__)) = 0;
   ORVANE_GIF_MEMBERS(ORVANE_IGIF_DECLARE)
 #undef ORVANE_IGIF_DECLARE
 

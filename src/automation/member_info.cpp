@@ -81,7 +81,7 @@ struct InvokerImpl<Fn, HasResult, TypeList<Ins...>> {
 
 template <auto Fn, bool HasResult>
 struct Invoker;
-template <class... Args, HRESULT (Igif::*Fn)(Args...), bool HasResult>
+template <class... Args, HRESULT (ORVANE_STDMETHODCALLTYPE Igif::*Fn)(Args...), bool HasResult>
 struct Invoker<Fn, HasResult> {
   using Sig = Signature<HasResult, Args...>;
   static HRESULT Call(Igif* self, VARIANT* const* ins, VARIANT* result, unsigned* bad_arg) {

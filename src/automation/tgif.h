@@ -55,7 +55,7 @@ class Tgif final : public Igif, public platform::ISupportErrorInfo, public platf
 
   // Igif: every member of the table.
 #define ORVANE_TGIF_DECLARE(number, dispid, name, kind, ...) \
-  HRESULT ORVANE_CXX_NAME(kind, name)(ORVANE_CXX_PARAMS(__VA_ARGS__)) override;
+  HRESULT ORVANE_STDMETHODCALLTYPE ORVANE_CXX_NAME(kind, name)(ORVANE_CXX_PARAMS(__VA_ARGS__)) override;
   ORVANE_GIF_MEMBERS(ORVANE_TGIF_DECLARE)
 #undef ORVANE_TGIF_DECLARE
 

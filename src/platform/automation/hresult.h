@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+// The calling convention of automation interfaces: __stdcall on 32-bit
+// Windows, the platform's default everywhere else. Interfaces a client calls
+// through the function table carry it in every member.
+#if defined(_WIN32) && !defined(_WIN64)
+#define ORVANE_STDMETHODCALLTYPE __stdcall
+#else
+#define ORVANE_STDMETHODCALLTYPE
+#endif
+
 namespace orvane::platform {
 
 using HRESULT = std::int32_t;
