@@ -23,8 +23,13 @@
 
 #include "platform/bitmap.h"
 
-#if defined(__SSE2__)
+// The vector paths are compiled where the target has SSE2, unless the build
+// asks for the plain ones (ORVANE_SIMD=OFF), which every other target runs.
+#if defined(__SSE2__) && !defined(ORVANE_SCALAR_ONLY)
+#define ORVANE_COLOUR_MATCH_SSE2 1
 #include <emmintrin.h>
+#else
+#define ORVANE_COLOUR_MATCH_SSE2 0
 #endif
 
 namespace orvane::platform {
@@ -108,7 +113,7 @@ class NearestColourMatcher {
 
   // The lowest-keyed candidate of a cell's quads.
   static std::uint8_t Nearest(const Quad* quad, unsigned r, unsigned g, unsigned b) {
-#if defined(__SSE2__)
+#if ORVANE_COLOUR_MATCH_SSE2
     const __m128i redGreen = _mm_set1_epi32(static_cast<int>(r | (g << 16)));
     const __m128i blue = _mm_set1_epi32(static_cast<int>(b));
     __m128 best = Keys(quad[0], redGreen, blue);
@@ -132,7 +137,7 @@ class NearestColourMatcher {
 #endif
   }
 
-#if defined(__SSE2__)
+#if ORVANE_COLOUR_MATCH_SSE2
   // The four sorting keys (squared distance above the biased index), as
   // floats: a positive normal float orders as its bit pattern does, so one
   // minps compares four keys exactly, with no branch to mispredict. The bias
