@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "codec/gif_format.h"
 #include "codec/lzw_decoder.h"
 #include "platform/errors.h"
 #include "platform/load_budget.h"
@@ -62,16 +63,17 @@ struct Header {
 
 Header ReadHeader(Cursor& c) {
   if (c.Left() < 14) throw EInvalidGraphic(kInvalidFile);
-  const auto sig = c.Take(6);
-  if (std::memcmp(sig.data(), "GIF87a", 6) != 0 && std::memcmp(sig.data(), "GIF89a", 6) != 0)
+  const auto sig = c.Take(gif::kSignatureLength);
+  if (std::memcmp(sig.data(), gif::kSignature87a, gif::kSignatureLength) != 0 &&
+      std::memcmp(sig.data(), gif::kSignature89a, gif::kSignatureLength) != 0)
     throw EInvalidGraphic(kInvalidFile);
   c.Skip(4);  // the logical screen's size: the model derives it from the frames
   const std::uint8_t packed = c.Byte();
   Header h;
   h.depth = (packed >> 4) & 7;
-  h.hasGCT = (packed & 0x80) != 0;
+  h.hasGCT = (packed & gif::kTablePresent) != 0;
   if (h.hasGCT) {
-    h.gctSize = packed & 7;
+    h.gctSize = packed & gif::kSizeCodeMask;
     h.depth = std::max(h.depth, h.gctSize);
   }
   h.background = c.Byte();
@@ -150,8 +152,10 @@ std::optional<std::uint16_t> ReadApplicationExtension(Cursor& c) {
   const std::uint8_t n = c.Byte();
   if (n == 0) return std::nullopt;
   const auto id = c.Take(n);
-  if (n != 11) throw EInvalidGraphic("Error reading GIF - undefined application extension.");
-  if (id.size() == 11 && std::memcmp(id.data(), "NETSCAPE2.0", 11) == 0) {
+  if (n != gif::kLoopingApplicationLength)
+    throw EInvalidGraphic("Error reading GIF - undefined application extension.");
+  if (id.size() == gif::kLoopingApplicationLength &&
+      std::memcmp(id.data(), gif::kLoopingApplication, gif::kLoopingApplicationLength) == 0) {
     c.Skip(2);  // sub-block size and sub-block id
     const std::uint16_t loops = c.Word();
     c.Skip(1);
@@ -168,19 +172,19 @@ template <class OnGraphicControl, class OnLoop, class OnImage>
 void WalkBlocks(Cursor& c, OnGraphicControl onGraphicControl, OnLoop onLoop, OnImage onImage) {
   while (!c.AtEnd()) {
     const std::uint8_t b = c.Byte();
-    if (b == 0x21) {
+    if (b == gif::kExtensionIntroducer) {
       const std::uint8_t label = c.Byte();
-      if (label == 0xF9) {
+      if (label == gif::kGraphicControlLabel) {
         onGraphicControl(c);
-      } else if (label == 0xFF) {
+      } else if (label == gif::kApplicationLabel) {
         if (auto loops = ReadApplicationExtension(c)) onLoop(*loops);
       } else {
         SkipSubBlocks(c);
       }
-    } else if (b == 0x2C) {
+    } else if (b == gif::kImageSeparator) {
       if (c.Left() < 9) return;
       if (!onImage(c)) return;
-    } else if (b == 0x3B) {
+    } else if (b == gif::kTrailer) {
       return;
     }
   }
@@ -199,9 +203,9 @@ Descriptor ReadDescriptor(Cursor& c) {
   d.width = c.Word();
   d.height = c.Word();
   const std::uint8_t packed = c.Byte();
-  d.hasLCT = (packed & 0x80) != 0;
-  d.interlaced = (packed & 0x40) != 0;
-  d.lctSize = packed & 7;
+  d.hasLCT = (packed & gif::kTablePresent) != 0;
+  d.interlaced = (packed & gif::kInterlaced) != 0;
+  d.lctSize = packed & gif::kSizeCodeMask;
   return d;
 }
 
@@ -349,8 +353,8 @@ GifFirstImage ReadFirstImage(std::span<const std::uint8_t> data, const TColourMa
   // mistaken for an image descriptor.
   while (!c.AtEnd()) {
     const std::uint8_t b = c.Byte();
-    if (b == 0x21) {
-      if (c.Byte() == 0xF9) {
+    if (b == gif::kExtensionIntroducer) {
+      if (c.Byte() == gif::kGraphicControlLabel) {
         const GraphicControl g = ReadGraphicControl(c);
         r.hasGraphicControl = true;
         r.isTransparent = g.isTransparent;
@@ -361,7 +365,7 @@ GifFirstImage ReadFirstImage(std::span<const std::uint8_t> data, const TColourMa
       } else {
         SkipSubBlocks(c);
       }
-    } else if (b == 0x2C) {
+    } else if (b == gif::kImageSeparator) {
       if (c.Left() < 9) break;
       const Descriptor d = ReadDescriptor(c);
       r.found = true;
@@ -376,7 +380,7 @@ GifFirstImage ReadFirstImage(std::span<const std::uint8_t> data, const TColourMa
       DecodeFrame(c, d, FormatOfDepth(depth), r.table, r.tableSize, r.codeSize, scratch, r.bitmap,
                   budget);
       break;
-    } else if (b == 0x3B) {
+    } else if (b == gif::kTrailer) {
       break;
     }
   }

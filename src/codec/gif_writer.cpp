@@ -1,7 +1,9 @@
 #include "codec/gif_writer.h"
 
+#include "codec/gif_format.h"
 #include "codec/interlace.h"
 #include "codec/lzw_encoder.h"
+#include "platform/colour_depths.h"
 #include "platform/errors.h"
 
 namespace orvane::codec {
@@ -26,13 +28,13 @@ class BlockWriter {
     while (*s) Byte(static_cast<unsigned char>(*s++));
   }
 
-  void Header(bool gif89a) { Text(gif89a ? "GIF89a" : "GIF87a"); }
+  void Header(bool gif89a) { Text(gif89a ? gif::kSignature89a : gif::kSignature87a); }
 
   void ScreenDescriptor(unsigned width, unsigned height, bool globalTable, unsigned sizeCode,
                         unsigned background) {
     Word(width);
     Word(height);
-    Byte((globalTable ? 0x80u : 0u) | (sizeCode << 4) | (globalTable ? sizeCode : 0u));
+    Byte((globalTable ? gif::kTablePresent : 0u) | (sizeCode << 4) | (globalTable ? sizeCode : 0u));
     Byte(background);
     Byte(0);
   }
@@ -47,35 +49,35 @@ class BlockWriter {
   }
 
   void LoopExtension(unsigned loopCount) {
-    Byte(0x21);
-    Byte(0xFF);
-    Byte(0x0B);
-    Text("NETSCAPE2.0");
-    Byte(0x03);
-    Byte(0x01);
+    Byte(gif::kExtensionIntroducer);
+    Byte(gif::kApplicationLabel);
+    Byte(gif::kLoopingApplicationLength);
+    Text(gif::kLoopingApplication);
+    Byte(3);  // the sub-block: its id and a 16-bit count
+    Byte(gif::kLoopingSubBlockId);
     Word(loopCount);
-    Byte(0x00);
+    Byte(gif::kBlockTerminator);
   }
 
   void GraphicControl(const GifFrameInfo& f) {
-    Byte(0x21);
-    Byte(0xF9);
-    Byte(0x04);
+    Byte(gif::kExtensionIntroducer);
+    Byte(gif::kGraphicControlLabel);
+    Byte(gif::kGraphicControlSize);
     Byte((static_cast<unsigned>(f.disposal & 3) << 2) | (f.userInput ? 2u : 0u) |
          (f.isTransparent ? 1u : 0u));
     Word(f.delay);
     Byte(f.transColour);
-    Byte(0x00);
+    Byte(gif::kBlockTerminator);
   }
 
   void ImageDescriptor(const GifFrameInfo& f, const TBitmap& b, bool localTable, bool interlaced,
                        unsigned sizeCode) {
-    Byte(0x2C);
+    Byte(gif::kImageSeparator);
     Word(f.left);
     Word(f.top);
     Word(static_cast<unsigned>(b.Width()));
     Word(static_cast<unsigned>(b.Height()));
-    Byte((localTable ? 0x80u | sizeCode : 0u) | (interlaced ? 0x40u : 0u));
+    Byte((localTable ? gif::kTablePresent | sizeCode : 0u) | (interlaced ? gif::kInterlaced : 0u));
   }
 
  private:
@@ -143,7 +145,7 @@ void WriteGif(const GifImageView& image, std::vector<std::uint8_t>& out) {
       if (f.info.hasLCT) w.ColourTable(f.info.localTable, sizeCode);
       WriteImageData(encoder, *f.bitmap, f.info.interlaced, out);
     }
-    w.Byte(0x3B);
+    w.Byte(gif::kTrailer);
   });
 }
 
@@ -153,7 +155,7 @@ void WriteGifFrame(const GifImageView& image, int index, std::vector<std::uint8_
   const GifFrameView& f = image.frames[static_cast<std::size_t>(index)];
   if (IsEmpty(f)) throw EInvalidGraphic("Frame is empty.");
   const TPixelFormat pf = f.bitmap->PixelFormat();
-  const unsigned sizeCode = pf == TPixelFormat::pf1bit ? 0 : pf == TPixelFormat::pf4bit ? 3 : 7;
+  const unsigned sizeCode = platform::PalettedDepthAt(platform::PalettedDepthOfFormat(pf)).sizeCode;
   Transactional(out, [&] {
     BlockWriter w(out);
     // The header follows the frame; the graphic control follows the image.
@@ -165,7 +167,7 @@ void WriteGifFrame(const GifImageView& image, int index, std::vector<std::uint8_
     w.ImageDescriptor(f.info, *f.bitmap, false, f.info.interlaced, 0);
     TGIFOutput encoder;  // always LZW, whatever the image's setting
     WriteImageData(encoder, *f.bitmap, f.info.interlaced, out);
-    w.Byte(0x3B);
+    w.Byte(gif::kTrailer);
   });
 }
 

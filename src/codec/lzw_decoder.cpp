@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "codec/gif_format.h"
 #include "codec/interlace.h"
 #include "platform/pixel_rows.h"
 
@@ -37,8 +38,8 @@ std::size_t DecodeIndexes(std::span<const std::uint8_t> data, unsigned minCodeSi
   const unsigned end = clear + 1;
   const unsigned firstWidth = minCodeSize + 1;
 
-  std::uint32_t offset[4096];
-  std::uint16_t length[4096];
+  std::uint32_t offset[gif::kMaxCodes];
+  std::uint16_t length[gif::kMaxCodes];
 
   unsigned next = clear + 2;
   unsigned width = firstWidth;
@@ -93,7 +94,7 @@ std::size_t DecodeIndexes(std::span<const std::uint8_t> data, unsigned minCodeSi
     } else if (code < next) {
       len = length[code];
       CopyString(out + pos, out + offset[code], len);
-    } else if (code == next && next < 4096) {
+    } else if (code == next && next < gif::kMaxCodes) {
       // The code being defined: the previous string plus its own first byte.
       CopyString(out + pos, out + prevStart, prevLen);
       out[pos + prevLen] = out[prevStart];
@@ -102,11 +103,11 @@ std::size_t DecodeIndexes(std::span<const std::uint8_t> data, unsigned minCodeSi
       break;  // a code the table does not hold
     }
     pos += len;
-    if (next < 4096) {
+    if (next < gif::kMaxCodes) {
       offset[next] = static_cast<std::uint32_t>(prevStart);
       length[next] = static_cast<std::uint16_t>(prevLen + 1);
       ++next;
-      if (next >= limit && width < 12) {
+      if (next >= limit && width < gif::kMaxCodeWidth) {
         ++width;
         limit <<= 1;
       }

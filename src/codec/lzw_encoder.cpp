@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codec/gif_format.h"
 #include "platform/errors.h"
 #include "platform/pixel_rows.h"
 
@@ -188,7 +189,7 @@ void TGIFOutput::CompressLZW(Table& table) {
   unsigned sinceClear = 0;
   auto emit = [&](unsigned code) {
     ++sinceClear;
-    if (clear + sinceClear >= limit && width < 12) {  // one code grows it by one step at most
+    if (clear + sinceClear >= limit && width < gif::kMaxCodeWidth) {  // one code grows it by one step at most
       ++width;
       limit <<= 1;
     }
@@ -218,7 +219,7 @@ void TGIFOutput::CompressLZW(Table& table) {
       ++nextCode;
       emit(prefix);
       prefix = c;
-      if (nextCode == 4096) {
+      if (nextCode == gif::kMaxCodes) {
         emit(clear);  // the code after 4095 assignments: still 12 bits
         reset();
         nextCode = clear + 2;
@@ -272,14 +273,14 @@ void TGIFOutput::GetLZWStream(std::vector<std::uint8_t>& out, const TBitmap& bit
   const std::size_t size = outStream_.size();
   // Room ahead for the whole block, growing geometrically so that a file of
   // many frames is not copied again for each one.
-  const std::size_t needed = out.size() + 2 + size + size / 254 + 1;
+  const std::size_t needed = out.size() + 2 + size + size / gif::kWrittenSubBlock + 1;
   if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
   out.push_back(static_cast<std::uint8_t>(codeSize_ - 1));
   const std::uint8_t* p = outStream_.data();
   std::size_t left = size;
-  // Sub-blocks of 254 bytes, as this system has always cut them.
+  // Sub-blocks of 254 bytes (why: codec/gif_format.h).
   while (left > 0) {
-    const std::size_t chunk = std::min<std::size_t>(left, 254);
+    const std::size_t chunk = std::min<std::size_t>(left, gif::kWrittenSubBlock);
     out.push_back(static_cast<std::uint8_t>(chunk));
     out.insert(out.end(), p, p + chunk);
     p += chunk;
