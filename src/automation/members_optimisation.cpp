@@ -7,11 +7,11 @@ namespace orvane::automation {
 using namespace platform;
 
 HRESULT Tgif::UnOptimize() {
-  return Guarded([] { NotImplementedYet(); });
+  return Guarded([&] { FGif->UnOptimise(); });
 }
 
 HRESULT Tgif::OptimizeFrames() {
-  return Guarded([] { NotImplementedYet(); });
+  return Guarded([&] { FGif->OptimiseFrames(); });
 }
 
 }  // namespace orvane::automation

@@ -151,6 +151,14 @@ class TvkGIFImage : public TGraphic {
   // canvas on the frame's bitmap with the image's pen and brush.
   platform::TCanvas PrepareCanvas(int Index);
 
+  // --- animation frames as differences and back (frame_optimisation.cpp) --
+  // Every frame becomes the whole picture seen at that point, at (0, 0) and
+  // the size of the logical screen.
+  void UnOptimise();
+  // Frames become transparent where they equal the frame before, cropped to
+  // what changed.
+  void OptimiseFrames();
+
   // --- fields --------------------------------------------------------------
   TGIFImageList FGIFImageList;
   bool FHasGCT = false;
@@ -195,6 +203,12 @@ class TvkGIFImage : public TGraphic {
   // EnsureColour that leaves the entry `Taken` alone; gives back the entry
   // it wrote, or -1.
   int EnsureColourAvoiding(int FrameIndex, TColor Colour, int Taken);
+  void OptimiseOpaqueFrames();
+  void OptimiseTransparentFrames();
+  // The steps both optimisation passes begin with; false when there is
+  // nothing to optimise.
+  bool PrepareFramesForOptimising();
+  void CropFirstFrame();
 };
 
 }  // namespace orvane::image

@@ -132,20 +132,56 @@ void CopyFromTrueColour(TBitmap& dst, const TBitmap& src, const CopyArea& a) {
   }
 }
 
-}  // namespace
-
-void Blit(const TBitmapView& dst, std::int32_t x, std::int32_t y, const TConstBitmapView& src,
-          TBlitMode mode) {
+// The source view placed at (x, y) of the destination view, clipped to both;
+// false when nothing overlaps.
+bool Clip(const TBitmapView& dst, std::int32_t x, std::int32_t y, const TConstBitmapView& src, CopyArea& area) {
   // Clip in 64 bits: x and y may be anywhere in the 32-bit range.
   const std::int64_t left = std::max<std::int64_t>(x, 0);
   const std::int64_t top = std::max<std::int64_t>(y, 0);
   const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + src.Width(), dst.Width());
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + src.Height(), dst.Height());
-  if (right <= left || bottom <= top) return;
-  const CopyArea area{static_cast<int>(src.Bounds().Left + (left - x)),
-                      static_cast<int>(src.Bounds().Top + (top - y)),
-                      static_cast<int>(dst.Bounds().Left + left), static_cast<int>(dst.Bounds().Top + top),
-                      static_cast<int>(right - left), static_cast<int>(bottom - top)};
+  if (right <= left || bottom <= top) return false;
+  area = {static_cast<int>(src.Bounds().Left + (left - x)), static_cast<int>(src.Bounds().Top + (top - y)),
+          static_cast<int>(dst.Bounds().Left + left), static_cast<int>(dst.Bounds().Top + top),
+          static_cast<int>(right - left), static_cast<int>(bottom - top)};
+  return true;
+}
+
+}  // namespace
+
+void BlitMapped(const TBitmapView& dst, std::int32_t x, std::int32_t y, const TConstBitmapView& src,
+                const TIndexMap& map) {
+  TBitmap& to = dst.Source();
+  const TBitmap& from = src.Source();
+  if (!IsPaletted(to.PixelFormat()) || !IsPaletted(from.PixelFormat())) return;
+  CopyArea a;
+  if (!Clip(dst, x, y, src, a)) return;
+  const std::size_t w = static_cast<std::size_t>(a.w);
+  std::vector<std::uint8_t> in(w), out(w);
+  const bool direct = to.PixelFormat() == TPixelFormat::pf8bit;
+  for (int row = 0; row < a.h; ++row) {
+    UnpackIndexRange(from.ScanLine(a.sy + row), from.PixelFormat(), a.sx, a.w, in.data());
+    std::uint8_t* d = direct ? to.ScanLine(a.dy + row) + a.dx : out.data();
+    if (!direct) UnpackIndexRange(to.ScanLine(a.dy + row), to.PixelFormat(), a.dx, a.w, out.data());
+    for (std::size_t i = 0; i < w; ++i) {
+      const std::int16_t m = map[in[i]];
+      if (m >= 0) d[i] = static_cast<std::uint8_t>(m);
+    }
+    if (!direct) PackIndexRange(out.data(), a.w, to.PixelFormat(), to.ScanLine(a.dy + row), a.dx);
+  }
+}
+
+void FillIndex(const TBitmapView& view, std::uint8_t index) {
+  if (!IsPaletted(view.PixelFormat()) || view.Empty()) return;
+  const std::vector<std::uint8_t> row(static_cast<std::size_t>(view.Width()), index);
+  for (int y = 0; y < view.Height(); ++y)
+    PackIndexRange(row.data(), view.Width(), view.PixelFormat(), view.Row(y), view.Bounds().Left);
+}
+
+void Blit(const TBitmapView& dst, std::int32_t x, std::int32_t y, const TConstBitmapView& src,
+          TBlitMode mode) {
+  CopyArea area;
+  if (!Clip(dst, x, y, src, area)) return;
   TBitmap& to = dst.Source();
   const TBitmap& from = src.Source();
   const bool samePaletted = IsPaletted(to.PixelFormat()) && to.PixelFormat() == from.PixelFormat() &&

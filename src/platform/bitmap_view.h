@@ -6,6 +6,7 @@
 // be resized while the view is in use.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/bitmap.h"
@@ -72,6 +73,21 @@ inline void Blit(TBitmap& dst, std::int32_t x, std::int32_t y, const TBitmap& sr
                  const TRect& srcRect, TBlitMode mode = TBlitMode::Colours) {
   Blit(TBitmapView(dst), x, y, TConstBitmapView(src, srcRect), mode);
 }
+
+// Where each source index goes in a mapped copy: the destination index to
+// store, or kKeepPixel to leave the destination pixel as it is.
+using TIndexMap = std::array<std::int16_t, 256>;
+inline constexpr std::int16_t kKeepPixel = -1;
+
+// Copies a paletted source view onto a paletted destination view through
+// `map`, clipped like Blit. The caller decides what each index becomes (the
+// nearest colour, a skipped transparent index), once per index rather than
+// once per pixel. Nothing happens when either bitmap is not paletted.
+void BlitMapped(const TBitmapView& dst, std::int32_t x, std::int32_t y, const TConstBitmapView& src,
+                const TIndexMap& map);
+
+// Sets every pixel of a paletted view to `index`; true-colour views are left alone.
+void FillIndex(const TBitmapView& view, std::uint8_t index);
 
 // Reads `count` indexes of a paletted row starting at pixel `first`; writes
 // them back the same way, leaving the row's other pixels as they are.

@@ -369,7 +369,7 @@ TEST(GifObject, EveryFailingStringOrVariantMemberHandsBackAnEmptyValue) {
 TEST(GifObject, UnbuiltMembersSayNotImplemented) {
   GifObject gif;
   gif.Call(u"AddFrame");
-  for (const char16_t* member : {u"FlipAllX", u"OptimizeFrames", u"UnOptimize"}) {
+  for (const char16_t* member : {u"FlipAllX"}) {
     CallResult r = gif.Call(member);
     ASSERT_EQ(r.hr, DISP_E_EXCEPTION) << Utf16ToUtf8(member);
     EXPECT_EQ(r.scode, E_NOTIMPL);
