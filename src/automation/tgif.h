@@ -73,6 +73,8 @@ class Tgif final : public Igif, public platform::ISupportErrorInfo, public platf
   // 2, 16 or 256, following the image's colour depth.
   int ColourTableSize() const;
   void CheckColourIndex(int index, const char* message) const;
+  // Merges frame 0 of a second image with the object's merge settings.
+  void MergeFirstFrameOf(const image::TvkGIFImage& second, std::int32_t X, std::int32_t Y, std::int32_t Index);
 
   std::atomic<platform::ULONG> refs_{1};
 

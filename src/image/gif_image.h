@@ -159,6 +159,13 @@ class TvkGIFImage : public TGraphic {
   // what changed.
   void OptimiseFrames();
 
+  // --- merging another picture onto a frame (merge.cpp) ------------------
+  // Draws Frame's picture onto frame Index with its top-left at (X, Y) of the
+  // frame's pixels (with Reverse, the frame's picture onto Frame's), the
+  // colours found by PaletteOption. A failed merge leaves the frame as it was.
+  void MergeFrame(std::int32_t X, std::int32_t Y, std::int32_t Index, const TGIFFrame& Frame, bool Transparency,
+                  TColor TransColour, TMergePaletteOptions PaletteOption, bool Reverse);
+
   // --- fields --------------------------------------------------------------
   TGIFImageList FGIFImageList;
   bool FHasGCT = false;
