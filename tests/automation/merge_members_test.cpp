@@ -102,7 +102,6 @@ TEST(MergeMembers, FailuresSayWhichMergeFailedAndChangeNothing) {
     int index;
     const char* message;
   };
-  const std::u8string missing = (dir.path() / "missing" / "x.gif").u8string();
   const std::uint8_t none = 0;
   const Case cases[] = {
       {u"MergeFile", Variant::Str(u"/no/such/folder/x.gif"), 0, "The MergeFile method has failed to read an image."},
@@ -113,7 +112,6 @@ TEST(MergeMembers, FailuresSayWhichMergeFailedAndChangeNothing) {
       {u"MergeData", Variant::I4(7), 0, "Invalid argument."},
       {u"MergeData", Variant::Bytes(&none, 0), -1, "Index out of range."},
   };
-  (void)missing;
   for (const Case& c : cases) {
     CallResult r = gif.Call(c.member, {Variant::I4(0), Variant::I4(0), Variant::I4(c.index), c.source});
     ASSERT_EQ(r.hr, DISP_E_EXCEPTION) << Utf16ToUtf8(c.member);
