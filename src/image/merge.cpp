@@ -10,6 +10,7 @@
 namespace orvane::image {
 
 using platform::TBitmap;
+using platform::RGB;
 using platform::TPixelFormat;
 
 namespace {
@@ -64,7 +65,7 @@ void TvkGIFImage::MergeFrame(std::int32_t X, std::int32_t Y, std::int32_t Index,
   TColourMap palette{};
   for (int i = 0; i < entries; ++i) {
     const colour::TRGBQuad& q = quads[static_cast<std::size_t>(i)];
-    palette[static_cast<std::size_t>(i)] = platform::RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    palette[static_cast<std::size_t>(i)] = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
   }
   TBitmap a, b;
   if (Reverse) {
