@@ -1,4 +1,6 @@
 // Merging a second image onto a frame, and reading images from URLs.
+#include <optional>
+
 #include "automation/member_helpers.h"
 #include "automation/tgif.h"
 #include "platform/bitmap_handles.h"
@@ -60,11 +62,11 @@ HRESULT Tgif::MergeData(std::int32_t X, std::int32_t Y, std::int32_t Index, VARI
 // own messages.
 HRESULT Tgif::MergeHandle(std::int32_t X, std::int32_t Y, std::int32_t Index, BitmapHandle Handle) {
   return Guarded([&] {
-    const TBitmap bitmap = TakeBitmapHandle(static_cast<HBITMAP>(Handle));
+    const std::optional<TBitmap> bitmap = TakeBitmapHandle(static_cast<HBITMAP>(Handle));
     CheckFrameIndex(Index);
     image::TvkGIFImage second;
-    if (bitmap.Width() <= 0) throw EInvalidGraphic(kMergeHandleFailed);
-    second.Assign(&bitmap);
+    if (!bitmap || bitmap->Width() <= 0) throw EInvalidGraphic(kMergeHandleFailed);
+    second.Assign(&*bitmap);
     MergeFirstFrameOf(second, X, Y, Index);
   });
 }

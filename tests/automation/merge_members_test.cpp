@@ -26,10 +26,10 @@ void AddWhiteFrame(GifObject& gif) {
 std::string PixelAt(GifObject& gif, int x, int y) {
   BitmapHandle h = 0;
   if (gif->get_FrameHandle(0, &h) != S_OK) return "<no frame>";
-  const TBitmap bitmap = TakeBitmapHandle(static_cast<HBITMAP>(h));
-  if (x >= bitmap.Width() || y >= bitmap.Height()) return "<outside>";
+  const std::optional<TBitmap> bitmap = TakeBitmapHandle(static_cast<HBITMAP>(h));
+  if (!bitmap || x >= bitmap->Width() || y >= bitmap->Height()) return "<outside>";
   BSTR text = nullptr;
-  gif->OLEColorToStr(bitmap.PixelColour(x, y), &text);
+  gif->OLEColorToStr(bitmap->PixelColour(x, y), &text);
   const std::string out = Utf16ToUtf8(BstrView(text));
   SysFreeString(text);
   return out;
