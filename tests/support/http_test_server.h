@@ -71,6 +71,9 @@ class HttpTestServer {
   bool ready() const { return httpPort_ > 0; }
   int port() const { return httpPort_; }
   int httpsPort() const { return httpsPort_; }
+  // A port that logs every connection as the target "raw-connection" and
+  // greets it like an FTP server.
+  int rawPort() const { return rawPort_; }
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(httpPort_) + path;
   }
@@ -160,6 +163,7 @@ class HttpTestServer {
     while (lines >> scheme && scheme != "ready" && lines >> port) {
       if (scheme == "http") httpPort_ = port;
       if (scheme == "https") httpsPort_ = port;
+      if (scheme == "raw") rawPort_ = port;
     }
   }
 
@@ -169,6 +173,7 @@ class HttpTestServer {
   int output_ = -1;
   int httpPort_ = 0;
   int httpsPort_ = 0;
+  int rawPort_ = 0;
 };
 
 // A loopback port that nothing listens on: bound, then released.

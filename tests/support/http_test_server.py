@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """Loopback HTTP and HTTPS server for the web retrieval tests.
 
-Started by a test, it prints "http PORT", with --https "https PORT", then
-"ready", and serves until its standard input closes (the test ended, however
+Started by a test, it prints "http PORT", "raw PORT", with --https
+"https PORT", then "ready", and serves until its standard input closes (the test ended, however
 it ended) or --lifetime seconds pass. Every request is logged to --log as
 one line: the request target, then "tls" or "plain", then the headers as
 "name: value" with lower-case names, separated by tabs.
+
+The raw port answers any connection with an FTP-style greeting and logs it
+as the target "raw-connection", so a test can tell that no client of another
+protocol ever connected.
 
 The HTTPS certificate is made with openssl at start: self-signed, for the
 host name wrong-host.invalid, and expired years ago.
@@ -218,6 +222,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(404, b"<html>unknown route</html>", "text/html")
 
 
+def serve_raw(listener):
+    while True:
+        connection, _ = listener.accept()
+        with log_lock, open(args.log, "a") as f:
+            f.write("raw-connection\tplain\n")
+        try:
+            connection.sendall(b"220 ready\r\n")
+            time.sleep(0.2)
+        except OSError:
+            pass
+        connection.close()
+
+
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -251,6 +268,11 @@ def main():
     for name, server in servers:
         threading.Thread(target=server.serve_forever, daemon=True).start()
         print("%s %d" % (name, server.server_address[1]))
+    raw = socket.socket()
+    raw.bind(("127.0.0.1", 0))
+    raw.listen(8)
+    threading.Thread(target=serve_raw, args=(raw,), daemon=True).start()
+    print("raw %d" % raw.getsockname()[1])
     print("ready", flush=True)
 
     # Leave when the test closes our input or the lifetime runs out.

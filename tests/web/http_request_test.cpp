@@ -167,20 +167,26 @@ TEST_F(HttpRequestTest, FollowsRedirectsUpToAMaximum) {
 }
 
 TEST_F(HttpRequestTest, NeverFollowsARedirectOutsideHttpAndHttps) {
-  const std::filesystem::path file = server.FilePath("small.bin");
-  for (const std::string& to : {"file://" + file.string(), "ftp://127.0.0.1:" + std::to_string(server.port()) + "/files/small.bin",
-                               "gopher://127.0.0.1:" + std::to_string(server.port()) + "/"}) {
+  const std::string raw = "127.0.0.1:" + std::to_string(server.rawPort());
+  const std::string targets[] = {"file://" + server.FilePath("small.bin").string(), "ftp://" + raw + "/small.bin",
+                                 "ftps://" + raw + "/small.bin", "gopher://" + raw + "/", "dict://" + raw + "/d:x",
+                                 "telnet://" + raw + "/"};
+  for (const std::string& to : targets) {
     const Fetch f = Get(server.Url("/redirect?to=" + to));
     EXPECT_FALSE(f.complete) << to;
     EXPECT_NE(f.body, small) << to;
   }
-  EXPECT_EQ(server.Requests().size(), 3u);  // the redirects themselves, nothing after them
+  // The redirects themselves, and no connection to anything they named.
+  const std::vector<LoggedRequest> log = server.Requests();
+  EXPECT_EQ(log.size(), std::size(targets));
+  for (const LoggedRequest& r : log) EXPECT_EQ(r.target.rfind("/redirect?to=", 0), 0u) << r.target;
 }
 
 TEST_F(HttpRequestTest, RequestsNothingForOtherSchemesOrUnsplittableUrls) {
   const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
+  const std::string raw = "127.0.0.1:" + std::to_string(server.rawPort());
   const std::string cases[] = {
-      "ftp://" + hostPort + "/files/small.bin", "HTTP://" + hostPort + "/files/small.bin",
+      "ftp://" + raw + "/small.bin", "gopher://" + raw + "/", "HTTP://" + hostPort + "/files/small.bin",
       "Https://" + hostPort + "/files/small.bin", "file://" + server.FilePath("small.bin").string(),
       "http://" + hostPort + "/files/" + std::string(2100, 'a'), "http://" + hostPort + ":x/"};
   for (const std::string& url : cases) {
