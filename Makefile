@@ -2,7 +2,7 @@
 #   make run    install dependencies, build Release, run the demo through the client
 #   make test   install dependencies, build Debug with ASan and UBSan, run every test,
 #               and compile for Windows (`make windows-check`)
-.PHONY: run test bench fuzz deps configure-release release debug windows-check clean
+.PHONY: run test bench fuzz deps deps-build deps-test deps-bench deps-fuzz configure-release release debug windows-check clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
@@ -10,16 +10,29 @@ DEBUG_DIR := build/debug
 FUZZ_DIR := build/fuzz
 WINDOWS_ARCHES := x86_64 i686
 
+# Each command installs only the package groups it needs.
 deps:
 	@bash scripts/install-deps.sh
 
-configure-release: deps
+deps-build:
+	@bash scripts/install-deps.sh build
+
+deps-test:
+	@bash scripts/install-deps.sh build test
+
+deps-bench:
+	@bash scripts/install-deps.sh build bench
+
+deps-fuzz:
+	@bash scripts/install-deps.sh build fuzz
+
+configure-release: deps-build
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
 
 release: configure-release
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-debug: deps
+debug: deps-test
 	@cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF >/dev/null
 	@cmake --build $(DEBUG_DIR) -j $(JOBS)
 
@@ -35,16 +48,17 @@ test: debug windows-check
 
 # Everything but the POSIX edge compiled for 64- and 32-bit Windows with mingw-w64,
 # plainly and with <windows.h> force-included; nothing is linked or run.
-windows-check: deps
+windows-check:
+	@bash scripts/install-deps.sh build windows
 	@for arch in $(WINDOWS_ARCHES); do \
 	  cmake -S . -B build/windows-$$arch -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$$arch.cmake >/dev/null && \
 	  cmake --build build/windows-$$arch -j $(JOBS) || exit 1; \
 	done
 
-bench: release
+bench: deps-bench release
 	@bash scripts/run-bench.sh $(RELEASE_DIR)
 
-fuzz: deps
+fuzz: deps-fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@bash scripts/run-fuzz.sh $(FUZZ_DIR) $${FUZZ_SECONDS:-60}

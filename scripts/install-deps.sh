@@ -1,24 +1,43 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, tests and benchmarks need.
+# Installs the Debian packages a make command needs, by group:
+#   build  compiling, running the demo and the client, installing, packaging
+#   test   the peers, pytest, the web page's server and browser
+#   bench  Google Benchmark and the peers the benchmarks compare against
+#   serve  the WSGI server for the web page example
+#   fuzz   clang's libFuzzer and sanitizer runtimes
+#   windows  mingw-w64, for compiling the Windows check
+# Usage: install-deps.sh [GROUP...]   (no group: all of them)
 # Quick when everything is present: it asks dpkg first and only calls apt-get
 # (with a single `apt-get update`) when something is missing.
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build make pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
-  libcurl4-openssl-dev
-  # Certificates for the HTTPS test server, made at test time.
-  openssl
-  python3 python3-pil python3-pytest
-  # Independent GIF peers, used only as test oracles and benchmark baselines.
-  libgif-dev gifsicle imagemagick
-  # mingw-w64 for `make windows-check` (the posix-threads flavour has std::mutex).
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  # libFuzzer and the sanitizer runtimes for `make fuzz`.
-  clang libclang-rt-14-dev
-)
+declare -A groups
+groups[build]="g++ cmake ninja-build make pkg-config
+  libpng-dev libspng-dev libturbojpeg0-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+  libcurl4-openssl-dev python3 help2man dpkg-dev file"
+# Independent GIF and picture peers (giflib, Pillow, gifsicle, ImageMagick)
+# are used only as test oracles and benchmark baselines.
+groups[test]="googletest libgtest-dev libgmock-dev
+  python3-pil python3-pytest python3-build python3-setuptools python3-wheel python3-venv python3-pip
+  libgif-dev gifsicle imagemagick gunicorn chromium
+  openssl"  # certificates for the HTTPS test server, made at test time
+groups[bench]="libbenchmark-dev libgif-dev python3-pil gunicorn"
+groups[serve]="gunicorn"
+groups[fuzz]="clang libclang-rt-14-dev"
+# mingw-w64 for `make windows-check` (the posix-threads flavour has std::mutex).
+groups[windows]="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix"
+
+wanted=("$@")
+[ ${#wanted[@]} -gt 0 ] || wanted=(build test bench serve fuzz windows)
+packages=()
+for g in "${wanted[@]}"; do
+  if [ -z "${groups[$g]+set}" ]; then
+    echo "install-deps: unknown group '$g' (build, test, bench, serve, fuzz, windows)" >&2
+    exit 2
+  fi
+  read -r -a list <<<"$(echo ${groups[$g]})"
+  packages+=("${list[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/bitmap_handles.h"
 #include "platform/load_budget.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -297,5 +299,95 @@ int32_t orvane_bitmap_destroy(int64_t handle) {
 void orvane_set_max_load_bytes(uint64_t bytes) { SetMaxLoadBytes(bytes); }
 
 uint64_t orvane_max_load_bytes(void) { return MaxLoadBytes(); }
+int32_t orvane_bitmap_load_bytes(const void* data, size_t size, int64_t* handle, char** error) {
+  if (error) *error = nullptr;
+  if ((!data && size) || !handle) {
+    SetError(error, StatusText(E_POINTER));
+    return E_POINTER;
+  }
+  *handle = 0;
+  return Guarded(error, [&]() -> int32_t {
+    *handle = static_cast<int64_t>(
+        LoadBitmapHandleFromBytes(std::span(static_cast<const std::uint8_t*>(data), size)));
+    return S_OK;
+  });
+}
+
+int32_t orvane_bitmap_from_rgb(int32_t width, int32_t height, const void* rgb, size_t size, int64_t* handle,
+                               char** error) {
+  if (error) *error = nullptr;
+  if (!rgb || !handle) {
+    SetError(error, StatusText(E_POINTER));
+    return E_POINTER;
+  }
+  *handle = 0;
+  return Guarded(error, [&]() -> int32_t {
+    if (width <= 0 || height <= 0) throw CallFailure{E_INVALIDARG, "A picture needs a positive width and height."};
+    CheckBitmapSize(width, height);
+    const std::size_t row = 3 * static_cast<std::size_t>(width);
+    if (size / row < static_cast<std::size_t>(height))
+      throw CallFailure{E_INVALIDARG, "Fewer pixel bytes than 3 x width x height."};
+    TBitmap bitmap(width, height, TPixelFormat::pf24bit);
+    const auto* s = static_cast<const std::uint8_t*>(rgb);
+    for (int y = 0; y < height; ++y, s += row) {
+      std::uint8_t* d = bitmap.ScanLine(y);
+      for (std::size_t x = 0; x < row; x += 3) {
+        d[x] = s[x + 2];
+        d[x + 1] = s[x + 1];
+        d[x + 2] = s[x];
+      }
+    }
+    *handle = static_cast<int64_t>(CreateBitmapHandle(std::move(bitmap)));
+    return S_OK;
+  });
+}
+
+int32_t orvane_bitmap_size(int64_t handle, int32_t* width, int32_t* height, char** error) {
+  if (error) *error = nullptr;
+  if (!width || !height) {
+    SetError(error, StatusText(E_POINTER));
+    return E_POINTER;
+  }
+  *width = *height = 0;
+  return Guarded(error, [&]() -> int32_t {
+    const auto bitmap = ResolveBitmapHandle(static_cast<HBITMAP>(handle));
+    if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
+    *width = bitmap->Width();
+    *height = bitmap->Height();
+    return S_OK;
+  });
+}
+
+int32_t orvane_bitmap_read_rgb(int64_t handle, void* out, size_t size, char** error) {
+  if (error) *error = nullptr;
+  if (!out) {
+    SetError(error, StatusText(E_POINTER));
+    return E_POINTER;
+  }
+  return Guarded(error, [&]() -> int32_t {
+    const auto bitmap = ResolveBitmapHandle(static_cast<HBITMAP>(handle));
+    if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
+    const std::size_t row = 3 * static_cast<std::size_t>(bitmap->Width());
+    if (row == 0 || size / row < static_cast<std::size_t>(bitmap->Height()))
+      throw CallFailure{E_INVALIDARG, "The buffer holds fewer than 3 x width x height bytes."};
+    TBitmap scratch;
+    const TBitmap* rows = bitmap.get();
+    if (bitmap->PixelFormat() != TPixelFormat::pf24bit) {
+      scratch = *bitmap;  // explicit copy: the handle's own picture stays as it is
+      scratch.SetPixelFormat(TPixelFormat::pf24bit);
+      rows = &scratch;
+    }
+    auto* d = static_cast<std::uint8_t*>(out);
+    for (int y = 0; y < rows->Height(); ++y, d += row) {
+      const std::uint8_t* s = rows->ScanLine(y);
+      for (std::size_t x = 0; x < row; x += 3) {
+        d[x] = s[x + 2];
+        d[x + 1] = s[x + 1];
+        d[x + 2] = s[x];
+      }
+    }
+    return S_OK;
+  });
+}
 
 }  // extern "C"

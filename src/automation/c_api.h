@@ -101,6 +101,21 @@ ORVANE_API int32_t orvane_bitmap_destroy(int64_t handle); /* 1 when a handle was
 ORVANE_API void orvane_set_max_load_bytes(uint64_t bytes);
 ORVANE_API uint64_t orvane_max_load_bytes(void);
 
+/* A PNG, JPEG or BMP picture held in memory (size bytes at data) loaded into
+ * a new handle, under the same limits as a file. */
+ORVANE_API int32_t orvane_bitmap_load_bytes(const void* data, size_t size, int64_t* handle, char** error);
+
+/* Raw pixels in and out, for imaging libraries: rows of red, green, blue
+ * bytes, top row first, each row exactly 3 * width bytes, no padding.
+ * orvane_bitmap_from_rgb makes a new 24-bit handle from size bytes (at least
+ * 3 * width * height); orvane_bitmap_size tells a handle's width and height;
+ * orvane_bitmap_read_rgb fills `out` (size bytes, at least 3 * width *
+ * height) with its picture, whatever its pixel format. */
+ORVANE_API int32_t orvane_bitmap_from_rgb(int32_t width, int32_t height, const void* rgb, size_t size,
+                                          int64_t* handle, char** error);
+ORVANE_API int32_t orvane_bitmap_size(int64_t handle, int32_t* width, int32_t* height, char** error);
+ORVANE_API int32_t orvane_bitmap_read_rgb(int64_t handle, void* out, size_t size, char** error);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,10 +7,7 @@
 namespace orvane::platform {
 
 TBitmap LoadBitmapFile(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-  if (LooksLikePng(bytes)) return DecodePng(bytes);
-  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes);
-  throw EInvalidGraphic("Unsupported bitmap file (neither PNG nor BMP): " + path);
+  return DecodePicture(ReadFileBytes(path), path);
 }
 
 void SaveBitmapFile(const TBitmap& bitmap, const std::string& path) {
@@ -26,6 +23,10 @@ void SaveBitmapFile(const TBitmap& bitmap, const std::string& path) {
 }
 
 HBITMAP LoadBitmapHandle(const std::string& path) { return CreateBitmapHandle(LoadBitmapFile(path)); }
+
+HBITMAP LoadBitmapHandleFromBytes(std::span<const std::uint8_t> bytes) {
+  return CreateBitmapHandle(DecodePicture(bytes, "the picture bytes"));
+}
 
 void SaveBitmapHandle(HBITMAP handle, const std::string& path) {
   const std::shared_ptr<const TBitmap> bitmap = ResolveBitmapHandle(handle);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/bitmap.h"
@@ -34,10 +35,10 @@ bool DestroyBitmapHandle(HBITMAP handle);
 // Number of live handles, for leak checks in tests.
 std::size_t BitmapHandleCount();
 
-// Reads a PNG or BMP file (told apart by content). Paletted files keep
+// Reads a PNG, JPEG or BMP file (told apart by content). Paletted files keep
 // their palette (1, 4 or 8 bits per pixel); the others come in as 24-bit,
 // an alpha channel composited over white. Throws EFileError when the file
-// cannot be read and EInvalidGraphic when it is neither format or is damaged.
+// cannot be read and EInvalidGraphic when it is none of them or is damaged.
 TBitmap LoadBitmapFile(const std::string& path);
 
 // Writes the bitmap as PNG or BMP, chosen by the extension (.png, .bmp,
@@ -49,6 +50,8 @@ void SaveBitmapFile(const TBitmap& bitmap, const std::string& path);
 // A file loaded into a new handle, and a handle's bitmap saved to a file
 // (EInvalidGraphic "Invalid bitmap handle." for 0 or an unknown handle).
 HBITMAP LoadBitmapHandle(const std::string& path);
+// The same for a picture already in memory (an upload, a pipe).
+HBITMAP LoadBitmapHandleFromBytes(std::span<const std::uint8_t> bytes);
 void SaveBitmapHandle(HBITMAP handle, const std::string& path);
 
 }  // namespace orvane::platform

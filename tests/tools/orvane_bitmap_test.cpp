@@ -72,4 +72,28 @@ TEST(OrvaneBitmap, PhotoInThroughFrameHandleOutAsGifAndPng) {
   EXPECT_NE(std::string(error.begin(), error.end()).find("cannot load bitmap"), std::string::npos);
 }
 
+TEST(OrvaneBitmap, JpegPhotoBecomesAFrame) {
+  if (!orvane::testing::HavePillow()) GTEST_SKIP() << "Pillow not installed";
+  orvane::testing::TempDir dir;
+  const TBitmap photo = bench::PhotoLikePicture(160, 120);
+  platform::SaveBitmapFile(photo, dir / "photo.png");
+  ASSERT_EQ(orvane::testing::Run("/usr/bin/python3 -c \"from PIL import Image; Image.open('" + dir / "photo.png" +
+                                 "').save('" + dir / "photo.jpg" + "', quality=92); "
+                                 "Image.open('" + dir / "photo.jpg" + "').save('" + dir / "decoded.png" + "')\""),
+            0);
+  const int status = RunOrvane({"AddFrame", "FrameHandle(0) = Bitmap(\"" + dir / "photo.jpg" + "\")",
+                                "GIFData > " + dir / "photo.gif"},
+                               dir / "log.txt");
+  const std::vector<std::uint8_t> log = orvane::testing::ReadAll(dir / "log.txt");
+  ASSERT_EQ(status, 0) << std::string(log.begin(), log.end());
+  const orvane::testing::PeerImage gif = orvane::testing::DecodeWithGiflib(orvane::testing::ReadAll(dir / "photo.gif"));
+  ASSERT_TRUE(gif.ok) << gif.error;
+  ASSERT_EQ(gif.frames[0].width, 160);
+  ASSERT_EQ(gif.frames[0].height, 120);
+  // Close to the peer's own decode of the JPEG: only the reduction to 256 colours
+  // apart (JPEG noise makes that reduction dearer than for the PNG photo).
+  const TBitmap decoded = platform::LoadBitmapFile(dir / "decoded.png");
+  EXPECT_LT(MeanError(decoded, gif.frames[0].indexes, gif.frames[0].colours), 20.0);
+}
+
 }  // namespace

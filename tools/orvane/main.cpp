@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "       orvane [--keep-going] [--echo] -f SCRIPT\n"
     "STEP:  Name | Name(a, b, ...) | Name = v | Name(a, ...) = v, each optionally followed by > PATH\n"
     "values: 12, -3, &HFF, 1.5, \"text\", True, False, Empty, \"a\" & Chr(13) & \"b\", Bytes(\"path\"),\n"
-    "        Bitmap(\"photo.png\") (a PNG or BMP file as a bitmap handle)\n"
+    "        Bitmap(\"photo.jpg\") (a PNG, JPEG or BMP file as a bitmap handle)\n"
     "A bitmap handle result written > PATH.png or > PATH.bmp becomes that picture file.\n"
     "--echo prints each step before its result (Delay(0) -> 1), and a script's comments.\n";
 

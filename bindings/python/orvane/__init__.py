@@ -20,8 +20,15 @@ raises `UnknownMemberError`, which is also an `AttributeError`.
 
 Values: None, bool, int, float, str and bytes (or bytearray / memoryview)
 go in; results come back as None, bool, int, float, str or bytes. Bitmap
-handles are ints; `load_bitmap`, `save_bitmap` and `destroy_bitmap` make,
-write and free them.
+handles are ints; `load_bitmap` (a PNG, JPEG or BMP file, or its bytes),
+`save_bitmap` and `destroy_bitmap` make, write and free them, and
+`from_pil` / `to_pil` trade them with Pillow images when Pillow is installed.
+
+Failures are `OrvaneError`s that are also the standard exception a Python
+caller expects where one fits: a missing file is a `FileNotFoundError`, a
+bad argument a `ValueError` (an index out of range also an `IndexError`), a
+wrong number of arguments a `TypeError`, a member not built yet a
+`NotImplementedError`.
 
 `set_limits(max_load_bytes=N)` sets the process-wide maximum memory of one
 load (file, byte array or bitmap file); `limits()` reports it. Without a call
@@ -41,11 +48,19 @@ __all__ = [
     "Gif",
     "OrvaneError",
     "UnknownMemberError",
+    "ArgumentError",
+    "IndexOutOfRangeError",
+    "ArgumentCountError",
+    "FileNotFoundOrvaneError",
+    "NotBuiltError",
     "load_bitmap",
+    "from_pil",
+    "to_pil",
     "save_bitmap",
     "destroy_bitmap",
     "set_limits",
     "limits",
+    "bitmap_size",
     "member_names",
     "E_UNEXPECTED",
     "DISP_E_UNKNOWNNAME",
@@ -76,7 +91,75 @@ class OrvaneError(Exception):
 
 
 class UnknownMemberError(OrvaneError, AttributeError):
-    """A name the `gif` object does not have."""
+    """A name the `gif` object does not have, or a side of it it lacks (writing a read-only property)."""
+
+
+class ArgumentError(OrvaneError, ValueError):
+    """A value the member cannot take: wrong type, out of range, or data it cannot read."""
+
+
+class IndexOutOfRangeError(ArgumentError, IndexError):
+    """A frame or colour index outside its range."""
+
+
+class ArgumentCountError(OrvaneError, TypeError):
+    """A call with the wrong number of arguments."""
+
+
+class FileNotFoundOrvaneError(OrvaneError, FileNotFoundError):
+    """A file that is not there."""
+
+    def __init__(self, message, hresult):
+        super().__init__(message, hresult)
+        self.args = (message,)  # as an OrvaneError reads it, not OSError's (errno, text)
+        self.strerror = message
+
+    def __str__(self):
+        return self.args[0]
+
+
+class NotBuiltError(OrvaneError, NotImplementedError):
+    """A member that answers "Not implemented yet." in this build."""
+
+
+E_NOTIMPL = 0x80004001
+E_INVALIDARG = 0x80070057
+# Dispatch statuses and the standard exception each one also is.
+_STATUS_CLASSES = {
+    DISP_E_UNKNOWNNAME: UnknownMemberError,
+    0x80020003: UnknownMemberError,  # member not found: no such side (a put on a read-only property)
+    0x80020005: ArgumentError,  # type mismatch
+    0x8002000A: ArgumentError,  # out of present range
+    0x8002000B: IndexOutOfRangeError,  # bad index
+    0x8002000E: ArgumentCountError,  # bad parameter count
+    0x8002000F: ArgumentCountError,  # parameter not optional
+    E_INVALIDARG: ArgumentError,
+    E_NOTIMPL: NotBuiltError,
+}
+
+
+def _error_class(status, message):
+    """The exception class for a failure: by status, and for the object's own
+    errors (which all share one status) by what the description says."""
+    if status in _STATUS_CLASSES:
+        return _STATUS_CLASSES[status]
+    text = message.lower()
+    if text == "not implemented yet.":
+        return NotBuiltError
+    if "no such file or directory" in text or text.startswith("file not found"):
+        return FileNotFoundOrvaneError
+    if "index out of range" in text or "out of bounds" in text:
+        return IndexOutOfRangeError
+    if (
+        "must be" in text
+        or "invalid argument" in text
+        or "invalid bitmap handle" in text
+        or "failed to read" in text
+        or "unsupported picture" in text
+        or text.startswith(("png error", "jpeg error", "invalid or unsupported"))
+    ):
+        return ArgumentError
+    return OrvaneError
 
 
 class _Value(ctypes.Structure):
@@ -132,6 +215,16 @@ def _bind(lib):
         "orvane_bitmap_destroy": (c_int32, [ctypes.c_int64]),
         "orvane_set_max_load_bytes": (None, [ctypes.c_uint64]),
         "orvane_max_load_bytes": (ctypes.c_uint64, []),
+        "orvane_bitmap_load_bytes": (c_int32, [c_void_p, c_size_t, ctypes.POINTER(ctypes.c_int64), error_out]),
+        "orvane_bitmap_from_rgb": (
+            c_int32,
+            [c_int32, c_int32, c_void_p, c_size_t, ctypes.POINTER(ctypes.c_int64), error_out],
+        ),
+        "orvane_bitmap_size": (
+            c_int32,
+            [ctypes.c_int64, ctypes.POINTER(c_int32), ctypes.POINTER(c_int32), error_out],
+        ),
+        "orvane_bitmap_read_rgb": (c_int32, [ctypes.c_int64, c_void_p, c_size_t, error_out]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)
@@ -184,9 +277,7 @@ def _take_text(pointer):
 def _raise(code, error):
     message = _take_text(error)
     status = _status(code)
-    if status == DISP_E_UNKNOWNNAME:
-        raise UnknownMemberError(message, status)
-    raise OrvaneError(message, status)
+    raise _error_class(status, message)(message, status)
 
 
 def _to_value(python_value, keep):
@@ -239,7 +330,7 @@ def _lookup(name):
         status = _status(code)
         if status == DISP_E_UNKNOWNNAME:
             raise UnknownMemberError("Unknown name. " + name, status)
-        raise OrvaneError("Call failed. " + name, status)
+        raise _error_class(status, "")("Call failed. " + name, status)
     return info.name.decode("ascii"), info.method_inputs, info.get_inputs
 
 
@@ -376,17 +467,74 @@ def _file_name(path):
     """The path as the C interface takes it; a NUL would cut it short there."""
     name = os.fsencode(path)
     if b"\0" in name:
-        raise OrvaneError("Invalid file name.", E_UNEXPECTED)
+        raise ArgumentError("Invalid file name.", E_UNEXPECTED)
     return name
 
 
-def load_bitmap(path):
-    """A PNG or BMP file as a new bitmap handle (an int)."""
+def load_bitmap(source):
+    """A PNG, JPEG or BMP picture as a new bitmap handle (an int).
+
+    `source` is a path (str, bytes path or os.PathLike) or the picture's own
+    bytes (bytes, bytearray or memoryview: an upload, a download, a pipe).
+    Paths and bytes are told apart by type: a `bytes` value is always the
+    picture itself; pass a bytes path through os.fsdecode if you have one.
+    """
     handle, error = ctypes.c_int64(), ctypes.c_void_p()
-    code = _lib().orvane_bitmap_load(_file_name(path), ctypes.byref(handle), ctypes.byref(error))
+    if isinstance(source, (bytes, bytearray, memoryview)):
+        data = bytes(source)
+        code = _lib().orvane_bitmap_load_bytes(data, len(data), ctypes.byref(handle), ctypes.byref(error))
+    else:
+        code = _lib().orvane_bitmap_load(_file_name(source), ctypes.byref(handle), ctypes.byref(error))
     if code < 0:
         _raise(code, error)
     return handle.value
+
+
+def bitmap_size(handle):
+    """(width, height) of a bitmap handle's picture."""
+    width, height, error = ctypes.c_int32(), ctypes.c_int32(), ctypes.c_void_p()
+    code = _lib().orvane_bitmap_size(handle, ctypes.byref(width), ctypes.byref(height), ctypes.byref(error))
+    if code < 0:
+        _raise(code, error)
+    return width.value, height.value
+
+
+def _pillow():
+    try:
+        from PIL import Image
+    except ImportError as e:  # pragma: no cover - depends on the machine
+        raise ImportError("from_pil and to_pil need Pillow (Debian: python3-pil)") from e
+    return Image
+
+
+def from_pil(image):
+    """A Pillow image as a new bitmap handle (24-bit; transparency composited over white, as files are)."""
+    Image = _pillow()
+    if image.mode != "RGB":
+        if image.mode in ("RGBA", "LA", "PA") or "transparency" in image.info:
+            rgba = image.convert("RGBA")
+            white = Image.new("RGBA", rgba.size, (255, 255, 255, 255))
+            image = Image.alpha_composite(white, rgba)
+        image = image.convert("RGB")
+    width, height = image.size
+    data = image.tobytes()
+    handle, error = ctypes.c_int64(), ctypes.c_void_p()
+    code = _lib().orvane_bitmap_from_rgb(width, height, data, len(data), ctypes.byref(handle), ctypes.byref(error))
+    if code < 0:
+        _raise(code, error)
+    return handle.value
+
+
+def to_pil(handle):
+    """A bitmap handle's picture as a new Pillow "RGB" image; the handle stays yours."""
+    Image = _pillow()
+    width, height = bitmap_size(handle)
+    buffer = ctypes.create_string_buffer(3 * width * height)
+    error = ctypes.c_void_p()
+    code = _lib().orvane_bitmap_read_rgb(handle, buffer, len(buffer), ctypes.byref(error))
+    if code < 0:
+        _raise(code, error)
+    return Image.frombuffer("RGB", (width, height), buffer.raw, "raw", "RGB", 0, 1)
 
 
 def save_bitmap(handle, path):
