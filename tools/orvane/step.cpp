@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 namespace orvane::cli {
@@ -14,6 +15,23 @@ namespace orvane::cli {
 using namespace platform;
 
 namespace {
+
+// "-" is standard input, which can be read once; anything else is a file.
+std::vector<std::uint8_t> ReadInput(const std::string& name) {
+  static bool stdinTaken = false;
+  if (name == "-") {
+    if (stdinTaken) throw InputError("standard input (-) can be read only once");
+    stdinTaken = true;
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  }
+  try {
+    return platform::ReadFileBytes(name);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw InputError(std::string("cannot read file: ") + e.what());
+  }
+}
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -200,15 +218,8 @@ class Reader {
     Variant s;
     if (FAILED(VariantChangeType(s.get(), path.get(), 0, VT_BSTR))) Fail("Bytes needs a file name");
     const std::string name = Utf16ToUtf8(BstrView(s.get()->bstrVal));
-    std::vector<std::uint8_t> bytes;
-    try {
-      bytes = platform::ReadFileBytes(name);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw SyntaxError(std::string("cannot read file: ") + e.what());
-    }
-    if (bytes.size() > 0xFFFFFFFFu) throw SyntaxError("cannot read file: too large for a byte array " + name);
+    const std::vector<std::uint8_t> bytes = ReadInput(name);
+    if (bytes.size() > 0xFFFFFFFFu) throw InputError("cannot read file: too large for a byte array " + name);
     Variant array = Variant::Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
     if (array.vt() == VT_EMPTY) throw std::bad_alloc();
     return array;
@@ -225,9 +236,11 @@ class Reader {
     const std::string name = Utf16ToUtf8(BstrView(s.get()->bstrVal));
     platform::HBITMAP handle = 0;
     try {
-      handle = platform::LoadBitmapHandle(name);
+      handle = name == "-" ? platform::LoadBitmapHandleFromBytes(ReadInput(name)) : platform::LoadBitmapHandle(name);
+    } catch (const SyntaxError&) {
+      throw;
     } catch (const std::exception& e) {
-      throw SyntaxError(std::string("cannot load bitmap: ") + e.what());
+      throw InputError(std::string("cannot load bitmap ") + name + ": " + e.what());
     }
 #if ORVANE_64BIT
     return Variant::I8(static_cast<std::int64_t>(handle));
@@ -271,17 +284,23 @@ Variant ParseValue(std::string_view text) {
   return v;
 }
 
+std::string OutputPathOf(std::string_view text) {
+  const std::size_t gt = FindTopLevel(text, '>');
+  if (gt == std::string_view::npos) return {};
+  std::string path = Trim(text.substr(gt + 1));
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
+    Variant p = ParseValue(path);
+    path = Utf16ToUtf8(BstrView(p.get()->bstrVal));
+  }
+  if (path.empty()) throw SyntaxError("'>' needs a path: " + std::string(text));
+  return path;
+}
+
 Step ParseStep(std::string_view text) {
   Step step;
   std::string_view body = text;
   if (const std::size_t gt = FindTopLevel(body, '>'); gt != std::string_view::npos) {
-    std::string path = Trim(body.substr(gt + 1));
-    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
-      Variant p = ParseValue(path);
-      path = Utf16ToUtf8(BstrView(p.get()->bstrVal));
-    }
-    if (path.empty()) throw SyntaxError("'>' needs a path: " + std::string(text));
-    step.output_path = path;
+    step.output_path = OutputPathOf(text);
     body = body.substr(0, gt);
   }
   if (const std::size_t eq = FindTopLevel(body, '='); eq != std::string_view::npos) {

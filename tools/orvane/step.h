@@ -18,6 +18,12 @@ class SyntaxError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A value's input that cannot be had: a missing file, standard input read twice.
+class InputError : public SyntaxError {
+ public:
+  using SyntaxError::SyntaxError;
+};
+
 struct Step {
   std::string name;
   std::vector<platform::Variant> args;
@@ -27,9 +33,13 @@ struct Step {
 
 // Parses `Name`, `Name(a, b)`, `Name = v`, `Name(a) = v`, each optionally
 // followed by `> PATH`. Values: numbers (12, -3, 1.5, &HFF, &O17), strings
-// ("" for a quote), True, False, Empty, Chr(n), ChrW(n), Bytes("path"), joined
-// with &.
+// ("" for a quote), True, False, Empty, Chr(n), ChrW(n), Bytes("path"),
+// Bitmap("path"), joined with &; the path "-" is standard input.
 Step ParseStep(std::string_view text);
+
+// Only the `> PATH` part of a step, without evaluating its values (which
+// may read files or standard input); empty when there is none.
+std::string OutputPathOf(std::string_view text);
 
 // One value expression on its own.
 platform::Variant ParseValue(std::string_view text);
