@@ -2,7 +2,7 @@
 #   make run    install dependencies, build Release, run the demo through the client
 #   make test   install dependencies, build Debug with ASan and UBSan, run every test,
 #               and compile for Windows (`make windows-check`)
-.PHONY: run test bench fuzz deps deps-build deps-test deps-bench deps-fuzz configure-release release debug windows-check clean
+.PHONY: run test bench fuzz deps deps-build deps-test deps-bench deps-fuzz configure-release release debug windows-check clean install package
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
@@ -62,6 +62,22 @@ fuzz: deps-fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@bash scripts/run-fuzz.sh $(FUZZ_DIR) $${FUZZ_SECONDS:-60}
+
+# Installs the Release build: the library, header, client, manual page,
+# Python package, pkg-config file and CMake package, under PREFIX.
+PREFIX ?= /usr/local
+install: release
+	@cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
+# The Debian package, built for /usr and checked (scripts/check-package.sh).
+PACKAGE_DIR := build/package
+package: deps-build
+	@cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DORVANE_TESTS=OFF -DORVANE_BENCH=OFF >/dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
+	@bash scripts/check-package.sh $(PACKAGE_DIR)/package/*.deb
+	@echo "package: $$(ls $(PACKAGE_DIR)/package/*.deb)"
 
 clean:
 	rm -rf build

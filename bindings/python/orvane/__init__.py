@@ -35,8 +35,9 @@ load (file, byte array or bitmap file); `limits()` reports it. Without a call
 it comes from the ORVANE_MAX_LOAD_BYTES environment variable, else 2 GiB.
 
 The shared library is taken from the ORVANE_LIBRARY environment variable,
-else from this package's folder, else from the source tree's build/release
-or build/debug.
+else from this package's folder (a wheel carries its own copy), else from
+where `cmake --install` put it, else from the source tree's build/release or
+build/debug.
 """
 
 import ctypes
@@ -190,8 +191,14 @@ def _candidates():
         return [explicit]
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(os.path.dirname(here)))  # bindings/python/orvane
-    return [
-        os.path.join(here, _LIBRARY_FILE),
+    candidates = [os.path.join(here, _LIBRARY_FILE)]  # a wheel's own copy
+    try:
+        from . import _installed  # written by `cmake --install`
+
+        candidates.append(_installed.LIBRARY)
+    except ImportError:
+        pass
+    return candidates + [
         os.path.join(root, "build", "release", _LIBRARY_FILE),
         os.path.join(root, "build", "debug", _LIBRARY_FILE),
     ]
