@@ -299,6 +299,7 @@ int32_t orvane_bitmap_destroy(int64_t handle) {
 void orvane_set_max_load_bytes(uint64_t bytes) { SetMaxLoadBytes(bytes); }
 
 uint64_t orvane_max_load_bytes(void) { return MaxLoadBytes(); }
+
 int32_t orvane_bitmap_load_bytes(const void* data, size_t size, int64_t* handle, char** error) {
   if (error) *error = nullptr;
   if ((!data && size) || !handle) {

@@ -31,8 +31,8 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes);
 TBitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
 
 // Every decoder asks this once, from the header, before it takes memory for
-// the pixels: the bitmap size limit, and what a picture of `inputBytes` may
-// cost. Throws EInvalidGraphic "Image too large.".
+// the pixels: the bitmap size limit, and the load budget of an input of
+// `inputBytes`. Throws EInvalidGraphic "Image too large.".
 void CheckIntakeSize(std::int64_t width, std::int64_t height, std::size_t inputBytes);
 
 // Straight alpha over white in the file's own colour space, as browsers and

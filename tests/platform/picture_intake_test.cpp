@@ -13,6 +13,7 @@
 #include "platform/bitmap_files.h"
 #include "platform/bitmap_handles.h"
 #include "platform/errors.h"
+#include "platform/load_budget.h"
 #include "support/gif_peers.h"
 
 namespace orvane::platform {
@@ -121,6 +122,22 @@ TEST_F(PeerPictures, OversizedHeadersAreRefusedBeforeDecoding) {
       EXPECT_STREQ(e.what(), kImageTooLarge);
     }
   }
+}
+
+// Pictures are charged to the load budget like GIFs: below the process-wide
+// maximum they decode, above it they fail before their pixels are allocated.
+TEST(PictureIntake, PicturesAreChargedToTheLoadBudget) {
+  const std::vector<std::uint8_t> png = EncodePng(TBitmap(600, 400, TPixelFormat::pf24bit));
+  SetMaxLoadBytes(600 * 400 * 8 + 4096);
+  EXPECT_EQ(DecodePicture(png, "fits").Width(), 600);
+  SetMaxLoadBytes(600 * 400 * 8 - 4096);
+  try {
+    DecodePicture(png, "too big");
+    ADD_FAILURE() << "decoded past the budget";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), kImageTooLarge);
+  }
+  SetMaxLoadBytes(0);
 }
 
 TEST(PictureIntake, UnknownBytesNameTheirOrigin) {

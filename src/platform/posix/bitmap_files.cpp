@@ -65,8 +65,12 @@ bool LooksLikeBmp(std::span<const std::uint8_t> bytes) {
 
 std::uint8_t OverWhite(unsigned c, unsigned a) { return static_cast<std::uint8_t>((c * a + 255 * (255 - a) + 127) / 255); }
 
-void CheckIntakeSize(std::int64_t width, std::int64_t height, std::size_t /*inputBytes*/) {
+void CheckIntakeSize(std::int64_t width, std::int64_t height, std::size_t inputBytes) {
   CheckBitmapSize(width, height);
+  // A decode holds at most the 24-bit bitmap (3 bytes a pixel, rows padded)
+  // and one whole-picture buffer of 4 bytes a pixel (RGBA, CMYK) at once.
+  TLoadBudget budget(inputBytes);
+  budget.Charge(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 8);
 }
 
 TBitmap DecodePicture(std::span<const std::uint8_t> bytes, const std::string& origin) {
