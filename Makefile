@@ -2,7 +2,7 @@
 #   make run    install dependencies, build Release, run the demo through the client
 #   make test   install dependencies, build Debug with ASan and UBSan, run every test,
 #               and compile for Windows (`make windows-check`)
-.PHONY: run test bench fuzz deps deps-build deps-test deps-bench deps-fuzz configure-release release debug windows-check clean install package
+.PHONY: run test bench fuzz deps deps-build deps-test deps-bench deps-fuzz configure-release release debug windows-check clean install package serve
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
@@ -21,7 +21,7 @@ deps-test:
 	@bash scripts/install-deps.sh build test
 
 deps-bench:
-	@bash scripts/install-deps.sh build bench
+	@bash scripts/install-deps.sh build bench serve
 
 deps-fuzz:
 	@bash scripts/install-deps.sh build fuzz
@@ -38,8 +38,13 @@ debug: deps-test
 
 # Only what the demo needs, so a first run does not wait for the benchmarks.
 # The library is named by its file: the client program is called `orvane` too.
+# The build's lines go to a log; a short summary, or the log's end on failure.
 run: configure-release
-	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target liborvane.so orvane_tool
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target liborvane.so orvane_tool > $(RELEASE_DIR)/build.log 2>&1 \
+		|| { tail -30 $(RELEASE_DIR)/build.log; echo "build failed: whole log in $(RELEASE_DIR)/build.log"; exit 1; }
+	@echo "build: Release, $$(grep -c '^\[' $(RELEASE_DIR)/build.log) steps run;" \
+		"library $(RELEASE_DIR)/$$(readlink $(RELEASE_DIR)/liborvane.so.3), client $(RELEASE_DIR)/orvane;" \
+		"log $(RELEASE_DIR)/build.log"
 	@bash scripts/run-demo.sh $(RELEASE_DIR)
 
 test: debug windows-check
@@ -78,6 +83,15 @@ package: deps-build
 	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
 	@bash scripts/check-package.sh $(PACKAGE_DIR)/package/*.deb
 	@echo "package: $$(ls $(PACKAGE_DIR)/package/*.deb)"
+
+# The example web page on http://127.0.0.1:$(PORT)/ under gunicorn (two workers).
+PORT ?= 8000
+serve: configure-release
+	@bash scripts/install-deps.sh serve
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target liborvane.so
+	@echo "serve: http://127.0.0.1:$(PORT)/ (Ctrl-C stops it)"
+	@ORVANE_LIBRARY="$(CURDIR)/$(RELEASE_DIR)/liborvane.so" PYTHONPATH="$(CURDIR)/bindings/python" PORT=$(PORT) \
+		gunicorn -c examples/web/gunicorn.conf.py --chdir examples/web orvane_web:application
 
 clean:
 	rm -rf build

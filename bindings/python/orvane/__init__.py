@@ -55,6 +55,7 @@ __all__ = [
     "FileNotFoundOrvaneError",
     "NotBuiltError",
     "load_bitmap",
+    "from_rgb",
     "from_pil",
     "to_pil",
     "save_bitmap",
@@ -514,6 +515,16 @@ def _pillow():
     return Image
 
 
+def from_rgb(width, height, data):
+    """A new 24-bit bitmap handle from raw pixels: rows of red, green, blue bytes, top row first."""
+    data = bytes(data)
+    handle, error = ctypes.c_int64(), ctypes.c_void_p()
+    code = _lib().orvane_bitmap_from_rgb(width, height, data, len(data), ctypes.byref(handle), ctypes.byref(error))
+    if code < 0:
+        _raise(code, error)
+    return handle.value
+
+
 def from_pil(image):
     """A Pillow image as a new bitmap handle (24-bit; transparency composited over white, as files are)."""
     Image = _pillow()
@@ -523,13 +534,7 @@ def from_pil(image):
             white = Image.new("RGBA", rgba.size, (255, 255, 255, 255))
             image = Image.alpha_composite(white, rgba)
         image = image.convert("RGB")
-    width, height = image.size
-    data = image.tobytes()
-    handle, error = ctypes.c_int64(), ctypes.c_void_p()
-    code = _lib().orvane_bitmap_from_rgb(width, height, data, len(data), ctypes.byref(handle), ctypes.byref(error))
-    if code < 0:
-        _raise(code, error)
-    return handle.value
+    return from_rgb(image.size[0], image.size[1], image.tobytes())
 
 
 def to_pil(handle):
