@@ -374,7 +374,7 @@ int32_t orvane_bitmap_read_rgb(int64_t handle, void* out, size_t size, char** er
     TBitmap scratch;
     const TBitmap* rows = bitmap.get();
     if (bitmap->PixelFormat() != TPixelFormat::pf24bit) {
-      scratch = *bitmap;  // explicit copy: the handle's own picture stays as it is
+      scratch = bitmap->Clone();  // the handle's own picture stays as it is
       scratch.SetPixelFormat(TPixelFormat::pf24bit);
       rows = &scratch;
     }

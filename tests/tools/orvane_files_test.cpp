@@ -69,7 +69,8 @@ TEST(OrvaneFiles, HostileFilesFailUnderTheLimit) {
   for (const std::string& environment : {std::string("-u ORVANE_MAX_LOAD_BYTES"), std::string("ORVANE_MAX_LOAD_BYTES=8M")}) {
     const ClientRun r = Client(dir, environment, {"ReadFile(\"" + dir / "hollow.gif" + "\")"});
     EXPECT_EQ(r.status, 1) << environment;
-    EXPECT_EQ(r.err, "error: Image too large. (0x8000FFFF)\n") << environment;
+    // The error line names the file, as every error line with a file does.
+    EXPECT_EQ(r.err, "error: " + dir / "hollow.gif" + ": Image too large. (0x8000FFFF)\n") << environment;
   }
   const auto start = std::chrono::steady_clock::now();
   const ClientRun zero = Client(dir, "", {"ReadStream(Bytes(\"/dev/zero\"))"});

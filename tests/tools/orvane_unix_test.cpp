@@ -48,7 +48,7 @@ TEST(OrvaneUnix, VersionAndHelp) {
   EXPECT_EQ(version.out.rfind("orvane 3.0.1.2\n", 0), 0u) << version.out;
   const Outcome help = Shell(dir, "ORVANE --help");
   EXPECT_EQ(help.status, 0);
-  for (const char* part : {"Limits:", "178956970", "orvane info FILE.gif", "orvane make", "Bytes(\"-\")"})
+  for (const char* part : {"limits: one load", "178956970", "orvane info FILE.gif", "orvane make", "Bytes(\"-\")"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   const Outcome none = Shell(dir, "ORVANE");
   EXPECT_EQ(none.status, 2);

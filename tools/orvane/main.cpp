@@ -74,11 +74,12 @@ constexpr const char* kHelpEnd =
 // The limits in effect, so whoever runs the client on untrusted files knows
 // what a hostile one can cost.
 void PrintLimits(std::ostream& out) {
-  out << "Limits:\n  One load (file, byte array, bitmap) commits at most " << MaxLoadBytes() << " bytes ("
-      << kMaxLoadBytesVariable << ", default " << kDefaultMaxLoadBytes << "); a smaller input at most "
-      << (kLoadFloorBytes >> 20) << " MiB plus " << (kLoadBytesPerInputByte >> 10)
-      << " KiB per input byte; a bitmap at most " << kMaxBitmapPixels
-      << " pixels. Beyond them a load fails with \"Image too large.\" before taking the memory.\n";
+  out << "limits: one load (file, byte array, bitmap) commits at most " << MaxLoadBytes()
+      << " bytes (" << kMaxLoadBytesVariable << ", default " << kDefaultMaxLoadBytes
+      << "); a smaller input at most " << (kLoadFloorBytes >> 20) << " MiB plus "
+      << (kLoadBytesPerInputByte >> 10) << " KiB per input byte; a bitmap at most "
+      << kMaxBitmapPixels << " pixels.\n"
+      << "  Beyond them a load fails with \"Image too large.\" before it takes the memory.\n";
 }
 
 // A line of a script: a step, or a comment or blank line that only --echo shows.
