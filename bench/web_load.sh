@@ -17,7 +17,7 @@ for backend in orvane pillow; do
     /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
     sleep 0.2
   done
-  /usr/bin/python3 examples/web/load.py "$port" 200 2 warm-up >/dev/null
+  /usr/bin/python3 examples/web/load.py "$port" 200 2 warm-up >/dev/null || status=$?
   /usr/bin/python3 examples/web/load.py "$port" 2000 2 "$backend" || status=$?
   kill "$server"
   wait "$server" 2>/dev/null || true

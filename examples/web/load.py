@@ -25,7 +25,7 @@ def worker(port, count, offset, failures, lock):
         connection.request("GET", path)
         response = connection.getresponse()
         body = response.read()
-        if response.status != 200 or response.getheader("Content-Type") != "image/gif" or body[:6] != b"GIF89a":
+        if response.status != 200 or response.getheader("Content-Type") != "image/gif" or body[:6] not in (b"GIF87a", b"GIF89a"):
             with lock:
                 failures.append((path, response.status))
     connection.close()
