@@ -58,7 +58,8 @@ TEST(OrvaneUrl, ReadsImagesAndFramesFromUrls) {
 
   const ClientRun fail = Orvane({"HTTPTimeout = 1", "ReadURL(\"" + server.Url("/silent") + "\")"});
   EXPECT_EQ(fail.status, 1);
-  EXPECT_EQ(fail.err, "error: Failure to read an image from the remote URL. (0x8000FFFF)\n");
+  // The error line names the URL, as every error line with a file or URL does.
+  EXPECT_EQ(fail.err, "error: " + server.Url("/silent") + ": Failure to read an image from the remote URL. (0x8000FFFF)\n");
 }
 
 }  // namespace
