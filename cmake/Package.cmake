@@ -2,7 +2,9 @@
 # /usr. Its dependencies are worked out from the binaries by dpkg-shlibdeps,
 # so they name the runtime libraries (libpng, libspng, libturbojpeg,
 # FreeType, fontconfig, curl, the C and C++ runtimes) and never a -dev
-# package; the Liberation fonts that text falls back to are named here.
+# package. Named here too: the Liberation fonts that text falls back to, and
+# FreeType and fontconfig, which text needs even while the linker finds no
+# call into them yet.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -12,7 +14,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libfreetype6, libfontconfig1")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3, python3-pil")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
