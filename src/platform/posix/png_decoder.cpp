@@ -26,6 +26,15 @@ void Check(int status) {
   if (status != 0) throw EInvalidGraphic(std::string("PNG error: ") + spng_strerror(status));
 }
 
+// Whether the file has a tRNS chunk; reading the chunks before the image
+// data may fail, and that failure is the file's error.
+bool ReadTransparency(spng_ctx* ctx, spng_trns* trns) {
+  const int status = spng_get_trns(ctx, trns);
+  if (status == SPNG_ECHUNKAVAIL) return false;
+  Check(status);
+  return true;
+}
+
 TPixelFormat PalettedFormatFor(unsigned entries) {
   return entries <= 2 ? TPixelFormat::pf1bit : entries <= 16 ? TPixelFormat::pf4bit : TPixelFormat::pf8bit;
 }
@@ -43,10 +52,10 @@ void UnpackPngIndexes(const std::uint8_t* row, unsigned depth, int width, unsign
 }
 
 TBitmap DecodePalettedPng(spng_ctx* ctx, const spng_ihdr& ihdr) {
+  spng_trns trns{};
+  const bool hasTrns = ReadTransparency(ctx, &trns);
   spng_plte plte{};
   Check(spng_get_plte(ctx, &plte));
-  spng_trns trns{};
-  const bool hasTrns = spng_get_trns(ctx, &trns) == 0;
   const unsigned entries = std::clamp(plte.n_entries, 1u, 256u);
   const int width = static_cast<int>(ihdr.width), height = static_cast<int>(ihdr.height);
 
@@ -106,8 +115,9 @@ TBitmap DecodePng(std::span<const std::uint8_t> bytes) {
 
   const int width = static_cast<int>(ihdr.width), height = static_cast<int>(ihdr.height);
   spng_trns trns{};
+  const bool hasTrns = ReadTransparency(ctx.get(), &trns);
   const bool alpha = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
-                     ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || spng_get_trns(ctx.get(), &trns) == 0;
+                     ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || hasTrns;
   TBitmap bitmap(width, height, TPixelFormat::pf24bit);
   const int format = alpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
   std::size_t size = 0;
