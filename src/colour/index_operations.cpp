@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "colour/hash_tables.h"
+#include "platform/colour_depths.h"
 
 namespace orvane::colour {
 
@@ -10,11 +11,7 @@ using platform::TBitmap;
 using platform::TPixelFormat;
 
 int MaxIndexOf(TPixelFormat pf) {
-  switch (pf) {
-    case TPixelFormat::pf1bit: return 1;
-    case TPixelFormat::pf4bit: return 15;
-    default: return 255;
-  }
+  return (1 << platform::PalettedDepthAt(platform::PalettedDepthOfFormat(pf)).bits) - 1;
 }
 
 TIndexCounts CountIndexes(const TBitmap& bitmap) {
