@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -166,6 +167,25 @@ class TvkGIFImage : public TGraphic {
   void MergeFrame(std::int32_t X, std::int32_t Y, std::int32_t Index, const TGIFFrame& Frame, bool Transparency,
                   TColor TransColour, TMergePaletteOptions PaletteOption, bool Reverse);
 
+  // --- geometric transforms (frame_resize.cpp, frame_crop.cpp,
+  // frame_rotate.cpp) -------------------------------------------------------
+  // The whole-animation operations also move the offsets, so the animation
+  // changes as a whole; the frame operations change one frame. With
+  // smoothing, resized and turned frames are worked on in true colour and
+  // get a new local colour table.
+  void ResizeAll(std::int32_t X, std::int32_t Y);
+  void ResizeFrame(std::int32_t X, std::int32_t Y, int Index);
+  void ScaleAll(std::int32_t Factor);
+  void ScaleFrame(std::int32_t Factor, int Index);
+  void CropAll(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+  void CropFrame(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, int Index);
+  void RotateAll(float Angle);
+  void RotateFrame(float Angle, int Index);
+  void FlipAllX();
+  void FlipAllY();
+  void FlipFrameX(int Index);
+  void FlipFrameY(int Index);
+
   // --- fields --------------------------------------------------------------
   TGIFImageList FGIFImageList;
   bool FHasGCT = false;
@@ -216,6 +236,18 @@ class TvkGIFImage : public TGraphic {
   // nothing to optimise.
   bool PrepareFramesForOptimising();
   void CropFirstFrame();
+  // The frame's bitmap becomes Width x Height, smoothed or not.
+  void ResizeFrameBitmap(int Index, std::int64_t Width, std::int64_t Height);
+  // Makes the extra colour an entry of the frame's table where an entry is
+  // free, so that uncovered areas take it exactly.
+  void PrepareExtraColour(int Index);
+  // Turns the frame's bitmap, smoothed when smoothing is on and the angle
+  // is not a right angle.
+  void TurnFrame(int Index, float Angle);
+  // Runs Transform on a 24-bit copy of the frame, then makes the result the
+  // frame's bitmap at its old depth with a new local table, keeping the
+  // transparent colour (or its nearest entry) transparent.
+  void SmoothPass(int Index, const std::function<void(platform::TBitmap&)>& Transform);
 };
 
 }  // namespace orvane::image
