@@ -177,25 +177,39 @@ void RotateBilinear(const TBitmap& src, TBitmap& dst, const TSampling& m, TColor
   const std::size_t bytes = static_cast<std::size_t>(src.BitsPerPixel() / 8);
   const float fillPixel[3] = {static_cast<float>(platform::BlueOf(fill)), static_cast<float>(platform::GreenOf(fill)),
                               static_cast<float>(platform::RedOf(fill))};
+  auto store = [](float sum) { return sum > 255.0f ? std::uint8_t{255} : static_cast<std::uint8_t>(RoundHalfEven(sum)); };
   for (int y = 0; y < dst.Height(); ++y) {
     std::uint8_t* d = dst.ScanLine(y);
     for (int x = 0; x < dst.Width(); ++x, d += bytes) {
       const float u = m.U(x, y), v = m.V(x, y);
-      const float fu = std::floor(u), fv = std::floor(v);
+      const float fu = FloorOf(u), fv = FloorOf(v);
       const float tu = u - fu, tv = v - fv;
-      const float wu[2] = {1.0f - tu, tu}, wv[2] = {1.0f - tv, tv};
+      const float wu0 = 1.0f - tu, wv0 = 1.0f - tv;
+      const float w[4] = {wu0 * wv0, tu * wv0, wu0 * tv, tu * tv};
+      if (fu >= 0.0f && fu + 1.0f < fsw && fv >= 0.0f && fv + 1.0f < fsh) {
+        // All four inside: the common case away from the edges. A sum
+        // starts from its first product, which 0 + product equals.
+        const std::uint8_t* p0 = src.ScanLine(static_cast<int>(fv)) + static_cast<std::size_t>(fu) * bytes;
+        const std::uint8_t* p2 = src.ScanLine(static_cast<int>(fv) + 1) + static_cast<std::size_t>(fu) * bytes;
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+          float sum = static_cast<float>(p0[ch]) * w[0];
+          sum = sum + static_cast<float>(p0[bytes + ch]) * w[1];
+          sum = sum + static_cast<float>(p2[ch]) * w[2];
+          sum = sum + static_cast<float>(p2[bytes + ch]) * w[3];
+          d[ch] = store(sum);
+        }
+        continue;
+      }
       const std::uint8_t* p[4];
-      float w[4];
       for (int k = 0; k < 4; ++k) {
         const float px = fu + static_cast<float>(k & 1), py = fv + static_cast<float>(k >> 1);
         const bool inside = px >= 0.0f && px < fsw && py >= 0.0f && py < fsh;
         p[k] = inside ? src.ScanLine(static_cast<int>(py)) + static_cast<std::size_t>(px) * bytes : nullptr;
-        w[k] = wu[k & 1] * wv[k >> 1];
       }
-      for (int ch = 0; ch < 3; ++ch) {
+      for (std::size_t ch = 0; ch < 3; ++ch) {
         float sum = 0.0f;
         for (int k = 0; k < 4; ++k) sum = sum + (p[k] ? static_cast<float>(p[k][ch]) : fillPixel[ch]) * w[k];
-        d[ch] = sum > 255.0f ? 255 : static_cast<std::uint8_t>(RoundHalfEven(sum));
+        d[ch] = store(sum);
       }
     }
   }

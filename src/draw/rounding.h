@@ -35,9 +35,17 @@ inline std::int64_t RoundHalfEven(double value) {
   return whole;
 }
 
+// The largest integer not above value, without a library call: floats of
+// 2^23 and more are whole already. NaN comes back as NaN.
+inline float FloorOf(float value) {
+  if (!(std::fabs(value) < 8388608.0f)) return value;
+  const float t = static_cast<float>(static_cast<std::int32_t>(value));
+  return t > value ? t - 1.0f : t;
+}
+
 // |value| must be below 2^31.
 inline std::int32_t RoundHalfEven(float value) {
-  const float floor = std::floor(value);
+  const float floor = FloorOf(value);
   const float fraction = value - floor;
   auto whole = static_cast<std::int32_t>(floor);
   if (fraction > 0.5f || (fraction == 0.5f && (whole & 1) != 0)) ++whole;
