@@ -29,7 +29,7 @@ double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v
 
 // Arguments: FilterType (1 to 4), target width (the height keeps 4:3).
 void Resample(benchmark::State& state, orvane::draw::TResamplePath path) {
-  TBitmap source = Picture();
+  TBitmap source = Picture().Clone();
   const orvane::draw::TFilter& filter = orvane::draw::FilterFor(static_cast<int>(state.range(0)));
   const int width = static_cast<int>(state.range(1)), height = width * 3 / 4;
   for (auto _ : state) {

@@ -219,7 +219,7 @@ void RotateBilinear(const TBitmap& src, TBitmap& dst, const TSampling& m, TColor
 
 void RotateByAngle(const TBitmap& Source, TBitmap& Dest, TColor FillColour, bool Smooth, float Angle) {
   if (!std::isfinite(Angle)) {
-    Dest = Source;
+    Dest = Source.Clone();
     return;
   }
   constexpr double kPi = 3.14159265358979323846;

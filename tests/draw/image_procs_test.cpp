@@ -52,7 +52,7 @@ TEST(ResizeBitmap, SmoothResultsHaveTheTargetSizeAndDepth) {
   TBitmap source = TestPicture(1000, 500);
   for (auto [w, h] : {std::pair{100, 50}, std::pair{100, 60}, std::pair{1, 1}, std::pair{1500, 3}}) {
     TBitmap dest;
-    TBitmap copy = source;
+    TBitmap copy = source.Clone();
     ResizeBitmap(w, h, dest, copy, true, 2);
     EXPECT_EQ(dest.Width(), w);
     EXPECT_EQ(dest.Height(), h);
@@ -106,7 +106,7 @@ TEST(ResizeBitmap, WithoutSmoothingTrueColourIsAveragedOverTheCoveredArea) {
 TEST(RotateBitmap, QuarterTurnsMovePixels) {
   for (TPixelFormat pf : kFormats) {
     const TBitmap source = AnyPicture(3, 2, pf);
-    TBitmap left = source, right = source, half = source;
+    TBitmap left = source.Clone(), right = source.Clone(), half = source.Clone();
     RotateBitmap(left, false, 0, 90.0f);
     RotateBitmap(right, false, 0, 270.0f);
     RotateBitmap(half, false, 0, 180.0f);
@@ -129,7 +129,7 @@ TEST(RotateBitmap, QuarterTurnsMovePixels) {
 TEST(RotateBitmap, WholeTurnsAndNonFiniteAnglesChangeNothing) {
   const TBitmap source = TestPicture(5, 4);
   for (float angle : {0.0f, 360.0f, NAN, INFINITY}) {
-    TBitmap b = source;
+    TBitmap b = source.Clone();
     RotateBitmap(b, true, 0xFFFFFF, angle);
     EXPECT_TRUE(SamePixels(b, source)) << angle;
   }
@@ -211,7 +211,7 @@ TEST(FlipBitmap, RowsOrPixelsAreReversed) {
   for (TPixelFormat pf : kFormats)
     for (int w : {1, 3, 9, 17}) {
       const TBitmap source = AnyPicture(w, 3, pf);
-      TBitmap x = source, y = source;
+      TBitmap x = source.Clone(), y = source.Clone();
       FlipBitmapX(x);
       FlipBitmapY(y);
       for (int r = 0; r < 3; ++r)

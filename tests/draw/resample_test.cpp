@@ -43,7 +43,7 @@ TEST(FilterTable, RowsHoldNameSupportAndKernel) {
 
 TBitmap Resampled(const TBitmap& source, int width, int height, int filterType,
                   TResamplePath path = TResamplePath::Vector) {
-  TBitmap src = source;
+  TBitmap src = source.Clone();
   TBitmap dst(width, height, TPixelFormat::pf24bit);
   const TFilter& f = FilterFor(filterType);
   ResampleStretchUsing(path, src, dst, f.Kernel, f.Support);
@@ -99,7 +99,7 @@ TEST(ResampleStretch, OnePixelSourceRowIsTakenByEveryOutputRow) {
     const TBitmap out = Resampled(row, 9, 5, filterType);
     // Triangle and Hermite give every source pixel back at the same width;
     // Bell and B-Spline blur the row, but the same way for every output row.
-    const TBitmap same = filterType <= 2 ? row : Resampled(row, 9, 1, filterType);
+    const TBitmap same = filterType <= 2 ? row.Clone() : Resampled(row, 9, 1, filterType);
     for (int y = 0; y < 5; ++y) EXPECT_EQ(Blues(out, y), Blues(same)) << FilterFor(filterType).Name << " row " << y;
   }
 }
