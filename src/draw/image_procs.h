@@ -6,11 +6,13 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "platform/simd.h"
 
 namespace orvane::draw {
 
 using platform::TBitmap;
 using platform::TColor;
+using platform::TVectorPath;
 
 // Dest becomes Source resized to NewWidth by NewHeight, in Source's pixel
 // format. Without Smooth, a 24-bit Source is stretched by area averaging
@@ -45,6 +47,12 @@ void RotateBitmap(TBitmap& Bitmap, bool Smooth, TColor FillColour, float Angle);
 // pixel, or bilinear for a 24-bit Source with Smooth, blending into the
 // fill colour at the edges.
 void RotateByAngle(const TBitmap& Source, TBitmap& Dest, TColor FillColour, bool Smooth, float Angle);
+
+// RotateByAngle with a chosen implementation of the bilinear sums; both
+// give the same bytes (Vector is the scalar one in builds without vector
+// instructions).
+void RotateByAngleUsing(TVectorPath path, const TBitmap& Source, TBitmap& Dest, TColor FillColour, bool Smooth,
+                        float Angle);
 
 // Reverse the row order (X: upside down) or the pixels within each row
 // (Y: left to right), in place.

@@ -1,5 +1,6 @@
 #include "draw/resample.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -113,12 +114,13 @@ namespace {
 // Clamps to 0..255 and rounds halves to even, as the vector conversion does
 // in round-to-nearest mode.
 inline std::uint8_t ToByte(float sum) {
-  if (sum > 255.0f) return 255;
-  if (sum < 0.0f) return 0;
-  int whole = static_cast<int>(sum);
-  const float fraction = sum - static_cast<float>(whole);
-  if (fraction > 0.5f || (fraction == 0.5f && (whole & 1) != 0)) ++whole;
-  return static_cast<std::uint8_t>(whole);
+  // Without branches: the sums of a picture fall either side of a half at
+  // random, and a mispredicted branch per byte would cost more than the sum.
+  const float clamped = std::min(std::max(sum, 0.0f), 255.0f);
+  const int whole = static_cast<int>(clamped);
+  const float fraction = clamped - static_cast<float>(whole);
+  const int up = static_cast<int>(fraction > 0.5f) | (static_cast<int>(fraction == 0.5f) & whole);
+  return static_cast<std::uint8_t>(whole + (up & 1));
 }
 
 // Work and Dest rows: 3 bytes per pixel. Work is a plain buffer with slack
@@ -126,18 +128,22 @@ inline std::uint8_t ToByte(float sum) {
 constexpr std::size_t kSlack = 16;
 
 void HorizontalScalar(const TBitmap& src, const TContributors& h, std::uint8_t* work, int dw) {
+  const int sw = src.Width();
   const std::size_t workStride = static_cast<std::size_t>(dw) * 3;
+  // One source row as floats, converted once rather than once per entry.
+  std::vector<float> row(static_cast<std::size_t>(sw) * 3);
   for (int y = 0; y < src.Height(); ++y) {
     const std::uint8_t* s = src.ScanLine(y);
+    for (std::size_t n = 0; n < row.size(); ++n) row[n] = static_cast<float>(s[n]);
     std::uint8_t* w = work + static_cast<std::size_t>(y) * workStride;
     for (int i = 0; i < dw; ++i) {
       float b = 0.0f, g = 0.0f, r = 0.0f;
       for (int e = h.First[static_cast<std::size_t>(i)]; e < h.First[static_cast<std::size_t>(i) + 1]; ++e) {
-        const std::uint8_t* p = s + static_cast<std::size_t>(h.Index[static_cast<std::size_t>(e)]) * 3;
+        const float* p = row.data() + static_cast<std::size_t>(h.Index[static_cast<std::size_t>(e)]) * 3;
         const float wt = h.Weight[static_cast<std::size_t>(e)];
-        b = b + static_cast<float>(p[0]) * wt;
-        g = g + static_cast<float>(p[1]) * wt;
-        r = r + static_cast<float>(p[2]) * wt;
+        b = b + p[0] * wt;
+        g = g + p[1] * wt;
+        r = r + p[2] * wt;
       }
       w[3 * static_cast<std::size_t>(i)] = ToByte(b);
       w[3 * static_cast<std::size_t>(i) + 1] = ToByte(g);
@@ -146,22 +152,25 @@ void HorizontalScalar(const TBitmap& src, const TContributors& h, std::uint8_t* 
   }
 }
 
-// Output row i from the work rows its entries name, channel by channel.
+// Output row i from the work rows its entries name: every byte position n
+// of the row adds its entries' products in list order, one work row at a
+// time so that the rows are read straight through.
 void VerticalScalarRow(const std::uint8_t* work, std::size_t workStride, const TContributors& v, int i,
-                       std::size_t from, std::size_t to, std::uint8_t* d) {
+                       std::size_t from, std::size_t to, std::uint8_t* d, std::vector<float>& sums) {
   const int first = v.First[static_cast<std::size_t>(i)], last = v.First[static_cast<std::size_t>(i) + 1];
-  for (std::size_t n = from; n < to; ++n) {
-    float sum = 0.0f;
-    for (int e = first; e < last; ++e)
-      sum = sum + static_cast<float>(work[static_cast<std::size_t>(v.Index[static_cast<std::size_t>(e)]) * workStride + n]) *
-                      v.Weight[static_cast<std::size_t>(e)];
-    d[n] = ToByte(sum);
+  sums.assign(to - from, 0.0f);
+  for (int e = first; e < last; ++e) {
+    const std::uint8_t* row = work + static_cast<std::size_t>(v.Index[static_cast<std::size_t>(e)]) * workStride + from;
+    const float wt = v.Weight[static_cast<std::size_t>(e)];
+    for (std::size_t n = 0; n < sums.size(); ++n) sums[n] = sums[n] + static_cast<float>(row[n]) * wt;
   }
+  for (std::size_t n = 0; n < sums.size(); ++n) d[from + n] = ToByte(sums[n]);
 }
 
 void VerticalScalar(const std::uint8_t* work, const TContributors& v, TBitmap& dst) {
   const std::size_t rowBytes = static_cast<std::size_t>(dst.Width()) * 3;
-  for (int i = 0; i < dst.Height(); ++i) VerticalScalarRow(work, rowBytes, v, i, 0, rowBytes, dst.ScanLine(i));
+  std::vector<float> sums;
+  for (int i = 0; i < dst.Height(); ++i) VerticalScalarRow(work, rowBytes, v, i, 0, rowBytes, dst.ScanLine(i), sums);
 }
 
 #if ORVANE_SSE2
@@ -218,6 +227,7 @@ void VerticalVector(const std::uint8_t* work, const TContributors& v, TBitmap& d
   const std::size_t rowBytes = static_cast<std::size_t>(dst.Width()) * 3;
   const std::size_t whole = rowBytes / 16 * 16;
   const __m128i zero = _mm_setzero_si128();
+  std::vector<float> tail;
   for (int i = 0; i < dst.Height(); ++i) {
     std::uint8_t* d = dst.ScanLine(i);
     const int first = v.First[static_cast<std::size_t>(i)], last = v.First[static_cast<std::size_t>(i) + 1];
@@ -237,7 +247,7 @@ void VerticalVector(const std::uint8_t* work, const TContributors& v, TBitmap& d
       const __m128i hi = _mm_packs_epi32(_mm_cvtps_epi32(s2), _mm_cvtps_epi32(s3));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n), _mm_packus_epi16(lo, hi));
     }
-    VerticalScalarRow(work, rowBytes, v, i, whole, rowBytes, d);
+    VerticalScalarRow(work, rowBytes, v, i, whole, rowBytes, d, tail);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/simd.h"
 
 namespace orvane::draw {
 
@@ -54,7 +55,7 @@ TContributors BuildContributors(int srcSize, int dstSize, TFilterKernel Kernel, 
 
 // Which implementation of the two passes runs. Both give the same bytes;
 // Vector is the scalar one where the build has no vector instructions.
-enum class TResamplePath : std::uint8_t { Scalar, Vector };
+using TResamplePath = platform::TVectorPath;
 void ResampleStretchUsing(TResamplePath path, TBitmap& Source, TBitmap& Dest, TFilterKernel Kernel,
                           float Support);
 

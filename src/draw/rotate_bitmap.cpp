@@ -5,6 +5,7 @@
 
 #include "draw/image_procs.h"
 #include "draw/rounding.h"
+#include "platform/simd.h"
 #include "platform/pixel_rows.h"
 
 namespace orvane::draw {
@@ -171,7 +172,35 @@ void RotateNearestColours(const TBitmap& src, TBitmap& dst, const TSampling& m, 
 // product of its two axis weights, summed in the order top-left, top-right,
 // bottom-left, bottom-right; a neighbour outside the source counts as the
 // fill colour, so the edges blend into it.
-void RotateBilinear(const TBitmap& src, TBitmap& dst, const TSampling& m, TColor fill) {
+#if ORVANE_SSE2
+inline __m128 PixelAsFloats(const std::uint8_t* p) {
+  const __m128i zero = _mm_setzero_si128();
+  const int bgr = p[0] | (p[1] << 8) | (p[2] << 16);
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bgr), zero), zero));
+}
+#endif
+
+// The four-neighbour sum with blue, green and red in three lanes: each lane
+// multiplies and adds exactly as the scalar loop does, and the conversion
+// (round-to-nearest) with saturation stores what `store` would.
+inline void InsideVector([[maybe_unused]] const std::uint8_t* p0, [[maybe_unused]] const std::uint8_t* p2,
+                         [[maybe_unused]] std::size_t bytes, [[maybe_unused]] const float* w,
+                         [[maybe_unused]] std::uint8_t* d) {
+#if ORVANE_SSE2
+  __m128 sum = _mm_mul_ps(PixelAsFloats(p0), _mm_set1_ps(w[0]));
+  sum = _mm_add_ps(sum, _mm_mul_ps(PixelAsFloats(p0 + bytes), _mm_set1_ps(w[1])));
+  sum = _mm_add_ps(sum, _mm_mul_ps(PixelAsFloats(p2), _mm_set1_ps(w[2])));
+  sum = _mm_add_ps(sum, _mm_mul_ps(PixelAsFloats(p2 + bytes), _mm_set1_ps(w[3])));
+  const __m128i n = _mm_cvtps_epi32(sum);
+  const std::uint32_t out = static_cast<std::uint32_t>(
+      _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(n, n), _mm_setzero_si128())));
+  d[0] = static_cast<std::uint8_t>(out);
+  d[1] = static_cast<std::uint8_t>(out >> 8);
+  d[2] = static_cast<std::uint8_t>(out >> 16);
+#endif
+}
+
+void RotateBilinear(const TBitmap& src, TBitmap& dst, const TSampling& m, TColor fill, bool vector) {
   const int sw = src.Width(), sh = src.Height();
   const float fsw = static_cast<float>(sw), fsh = static_cast<float>(sh);
   const std::size_t bytes = static_cast<std::size_t>(src.BitsPerPixel() / 8);
@@ -191,6 +220,10 @@ void RotateBilinear(const TBitmap& src, TBitmap& dst, const TSampling& m, TColor
         // starts from its first product, which 0 + product equals.
         const std::uint8_t* p0 = src.ScanLine(static_cast<int>(fv)) + static_cast<std::size_t>(fu) * bytes;
         const std::uint8_t* p2 = src.ScanLine(static_cast<int>(fv) + 1) + static_cast<std::size_t>(fu) * bytes;
+        if (vector) {
+          InsideVector(p0, p2, bytes, w, d);
+          continue;
+        }
         for (std::size_t ch = 0; ch < 3; ++ch) {
           float sum = static_cast<float>(p0[ch]) * w[0];
           sum = sum + static_cast<float>(p0[bytes + ch]) * w[1];
@@ -217,7 +250,8 @@ void RotateBilinear(const TBitmap& src, TBitmap& dst, const TSampling& m, TColor
 
 }  // namespace
 
-void RotateByAngle(const TBitmap& Source, TBitmap& Dest, TColor FillColour, bool Smooth, float Angle) {
+void RotateByAngleUsing(TVectorPath path, const TBitmap& Source, TBitmap& Dest, TColor FillColour, bool Smooth,
+                        float Angle) {
   if (!std::isfinite(Angle)) {
     Dest = Source.Clone();
     return;
@@ -234,10 +268,14 @@ void RotateByAngle(const TBitmap& Source, TBitmap& Dest, TColor FillColour, bool
   if (platform::IsPaletted(Source.PixelFormat()))
     RotateNearestIndexes(Source, result, m, FillColour);
   else if (Smooth)
-    RotateBilinear(Source, result, m, FillColour);
+    RotateBilinear(Source, result, m, FillColour, ORVANE_SSE2 && path == TVectorPath::Vector);
   else
     RotateNearestColours(Source, result, m, FillColour);
   Dest = std::move(result);
+}
+
+void RotateByAngle(const TBitmap& Source, TBitmap& Dest, TColor FillColour, bool Smooth, float Angle) {
+  RotateByAngleUsing(TVectorPath::Vector, Source, Dest, FillColour, Smooth, Angle);
 }
 
 void RotateBitmap(TBitmap& Bitmap, bool Smooth, TColor FillColour, float Angle) {

@@ -4,6 +4,11 @@
 // checking that both agree.
 #pragma once
 
+namespace orvane::platform {
+// Which of the two implementations a caller (above all a test) asks for.
+enum class TVectorPath : unsigned char { Scalar, Vector };
+}  // namespace orvane::platform
+
 #if defined(__SSE2__) && !defined(ORVANE_SCALAR_ONLY)
 #define ORVANE_SSE2 1
 #include <emmintrin.h>

@@ -193,6 +193,16 @@ TEST(RotateByAngle, ResultsAreTheSameOnEveryBuild) {
   EXPECT_EQ(PixelHash(smooth), 0x7c89c2c365d283e0ull) << std::hex << PixelHash(smooth);
 }
 
+TEST(RotateByAngle, ScalarAndVectorBilinearGiveTheSameBytes) {
+  const TBitmap source = TestPicture(41, 29, 13);
+  for (float angle : {1.0f, 45.0f, 100.25f, -33.3f, 271.0f}) {
+    TBitmap scalar, vector;
+    RotateByAngleUsing(platform::TVectorPath::Scalar, source, scalar, 0x102030, true, angle);
+    RotateByAngleUsing(platform::TVectorPath::Vector, source, vector, 0x102030, true, angle);
+    EXPECT_TRUE(SamePixels(scalar, vector)) << angle;
+  }
+}
+
 TEST(SinCos, AgreesWithTheLibraryToTheLastBit) {
   for (float degrees = -720.0f; degrees <= 720.0f; degrees += 0.25f) {
     const float a = static_cast<float>(degrees * 3.14159265358979323846 / 180.0);
