@@ -22,7 +22,7 @@ void TvkGIFImage::CropFrame(std::int32_t X1, std::int32_t Y1, std::int32_t X2, s
   // A rectangle that crops nothing leaves the colour table alone too.
   if (left >= right || top >= bottom || left >= bitmap.Width() || top >= bitmap.Height()) return;
   CheckNewSize(std::int64_t{right} - left + 1, std::int64_t{bottom} - top + 1);
-  PrepareExtraColour(Index);
+  EnsureColour(Index, FExtraColour);
   colour::CropBitmap(bitmap, left, top, right, bottom, FExtraColour);
 }
 

@@ -18,11 +18,6 @@ bool IsRightAngle(float angle) {
 
 }  // namespace
 
-void TvkGIFImage::PrepareExtraColour(int /*Index*/) {
-  // Interim: uncovered areas take the nearest entry until the drawing
-  // layer's colour preparation is available.
-}
-
 void TvkGIFImage::TurnFrame(int Index, float Angle) {
   if (FApplySmoothing && !IsRightAngle(Angle)) {
     const TColor fill = FExtraColour;
@@ -35,7 +30,7 @@ void TvkGIFImage::TurnFrame(int Index, float Angle) {
 void TvkGIFImage::RotateFrame(float Angle, int Index) {
   CheckFrameIndex(Index);
   if (!std::isfinite(Angle)) return;  // no direction to turn to
-  PrepareExtraColour(Index);
+  EnsureColour(Index, FExtraColour);
   TurnFrame(Index, Angle);
 }
 
@@ -71,7 +66,7 @@ void TvkGIFImage::RotateAll(float Angle) {
                                    [](const auto& frame) { return frame->FImageLeft != 0 || frame->FImageTop != 0; });
   (void)offsets;  // interim: unoptimising comes with frame optimisation
   for (int i = 0; i < Count(); ++i) {
-    PrepareExtraColour(i);
+    EnsureColour(i, FExtraColour);
     TurnFrame(i, Angle);
   }
 }

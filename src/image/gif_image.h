@@ -238,9 +238,6 @@ class TvkGIFImage : public TGraphic {
   void CropFirstFrame();
   // The frame's bitmap becomes Width x Height, smoothed or not.
   void ResizeFrameBitmap(int Index, std::int64_t Width, std::int64_t Height);
-  // Makes the extra colour an entry of the frame's table where an entry is
-  // free, so that uncovered areas take it exactly.
-  void PrepareExtraColour(int Index);
   // Turns the frame's bitmap, smoothed when smoothing is on and the angle
   // is not a right angle.
   void TurnFrame(int Index, float Angle);

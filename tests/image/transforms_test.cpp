@@ -233,6 +233,27 @@ TEST(RotateFrame, OtherAnglesGrowTheFrameAndFillTheCorners) {
   }
 }
 
+TEST(Transforms, UncoveredAreasTakeTheExtraColourThroughAFreeEntry) {
+  TvkGIFImage cropped = Animation({{0, 0, 10, 10}});
+  cropped.FExtraColour = 0x123456;  // not in the table; entries 4 and up are unused
+  cropped.CropFrame(-2, 0, 3, 3, 0);
+  EXPECT_EQ(cropped.Frame(0).FLocalColourTable[4], 0x123456u);
+  EXPECT_EQ(cropped.Frame(0).FBitmap.PixelIndex(0, 0), 4u);
+  EXPECT_EQ(cropped.Frame(0).FBitmap.PixelColour(1, 3), 0x123456u);
+
+  TvkGIFImage turned = Animation({{0, 0, 10, 10}});
+  turned.FExtraColour = 0x123456;
+  turned.RotateFrame(45.0f, 0);
+  EXPECT_EQ(turned.Frame(0).FBitmap.PixelColour(0, 0), 0x123456u);
+  EXPECT_EQ(turned.Frame(0).FBitmap.PixelColour(13, 13), 0x123456u);
+
+  // A crop that changes nothing leaves the table alone too.
+  TvkGIFImage same = Animation({{0, 0, 10, 10}});
+  same.FExtraColour = 0x123456;
+  same.CropFrame(4, 4, 4, 9, 0);
+  EXPECT_EQ(same.Frame(0).FLocalColourTable[4], 0u);
+}
+
 TEST(RotateAll, RightAnglesTurnTheOffsetsWithTheScreen) {
   struct Case {
     float angle;
