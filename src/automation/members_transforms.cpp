@@ -1,6 +1,4 @@
 // Resizing, scaling, cropping, rotating and flipping frames and animations.
-#include <algorithm>
-
 #include "automation/member_helpers.h"
 #include "automation/tgif.h"
 
@@ -52,16 +50,7 @@ HRESULT Tgif::RotateFrame(float Angle, std::int32_t Index) {
 }
 
 HRESULT Tgif::RotateAll(float Angle) {
-  return Guarded([&] {
-    const bool rightAngle = Angle == 0.0f || Angle == 90.0f || Angle == 180.0f || Angle == 270.0f || Angle == 360.0f;
-    const bool offsets = std::any_of(FGif->FGIFImageList.begin(), FGif->FGIFImageList.end(), [](const auto& frame) {
-      return frame->FImageLeft != 0 || frame->FImageTop != 0;
-    });
-    // Interim: turning frames with offsets by other angles unoptimises the
-    // animation first, which frame optimisation provides.
-    if (!rightAngle && offsets) NotImplementedYet();
-    FGif->RotateAll(Angle);
-  });
+  return Guarded([&] { FGif->RotateAll(Angle); });
 }
 
 HRESULT Tgif::FlipFrameX(std::int32_t Index) {

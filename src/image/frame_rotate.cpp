@@ -64,7 +64,7 @@ void TvkGIFImage::RotateAll(float Angle) {
   // full-screen frames at (0, 0) turn together.
   const bool offsets = std::any_of(FGIFImageList.begin(), FGIFImageList.end(),
                                    [](const auto& frame) { return frame->FImageLeft != 0 || frame->FImageTop != 0; });
-  (void)offsets;  // interim: unoptimising comes with frame optimisation
+  if (offsets) UnOptimise();
   for (int i = 0; i < Count(); ++i) {
     EnsureColour(i, FExtraColour);
     TurnFrame(i, Angle);

@@ -369,12 +369,10 @@ TEST(GifObject, EveryFailingStringOrVariantMemberHandsBackAnEmptyValue) {
 TEST(GifObject, UnbuiltMembersSayNotImplemented) {
   GifObject gif;
   gif.Call(u"AddFrame");
-  for (const char16_t* member : {u"FlipAllX"}) {
-    CallResult r = gif.Call(member);
-    ASSERT_EQ(r.hr, DISP_E_EXCEPTION) << Utf16ToUtf8(member);
-    EXPECT_EQ(r.scode, E_NOTIMPL);
-    EXPECT_EQ(r.description, "Not implemented yet.");
-  }
+  CallResult r = gif.Call(u"TextWidth", {Variant::Str(u"abc")});
+  ASSERT_EQ(r.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(r.scode, E_NOTIMPL);
+  EXPECT_EQ(r.description, "Not implemented yet.");
 }
 
 TEST(GifObject, ByteArrayIntakeRefusesWhatIsNotAnArray) {

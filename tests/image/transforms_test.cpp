@@ -254,6 +254,25 @@ TEST(Transforms, UncoveredAreasTakeTheExtraColourThroughAFreeEntry) {
   EXPECT_EQ(same.Frame(0).FLocalColourTable[4], 0u);
 }
 
+TEST(RotateAll, OtherAnglesUnoptimiseAnimationsWithOffsetsFirst) {
+  TvkGIFImage img = Animation({{0, 0, 40, 30}, {10, 5, 8, 6}, {30, 20, 10, 10}});
+  img.RotateAll(30.0f);
+  ASSERT_EQ(img.Count(), 3);
+  const FrameSpec first = Spec(img, 0);
+  EXPECT_GT(first.width, 40);
+  for (int i = 0; i < 3; ++i) {
+    const FrameSpec f = Spec(img, i);
+    EXPECT_EQ(f.left, 0) << i;
+    EXPECT_EQ(f.top, 0) << i;
+    EXPECT_EQ(f.width, first.width) << i;
+    EXPECT_EQ(f.height, first.height) << i;
+  }
+  // Without offsets there is nothing to unoptimise: frames turn as they are.
+  TvkGIFImage flat = Animation({{0, 0, 40, 30}, {0, 0, 8, 6}});
+  flat.RotateAll(30.0f);
+  EXPECT_LT(Spec(flat, 1).width, Spec(flat, 0).width);
+}
+
 TEST(RotateAll, RightAnglesTurnTheOffsetsWithTheScreen) {
   struct Case {
     float angle;

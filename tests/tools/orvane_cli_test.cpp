@@ -70,7 +70,7 @@ TEST(OrvaneCli, FailingStepStopsTheRunUnlessKeepGoing) {
   EXPECT_EQ(stop.out, "");
   EXPECT_EQ(stop.err, "error: Index out of range. (0x8000FFFF)\n");
 
-  const ProgramRun go = Orvane({"--keep-going", "ColorDepth = 2", "Nope", "OptimizeFrames", "FrameCount(1)",
+  const ProgramRun go = Orvane({"--keep-going", "ColorDepth = 2", "Nope", "TextWidth(\"a\")", "FrameCount(1)",
                          "Delay(\"x\")", "LoopCount = 3", "LoopCount"});
   EXPECT_EQ(go.status, 1);
   EXPECT_EQ(go.out, "3\n");
