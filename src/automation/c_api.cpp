@@ -15,6 +15,7 @@
 #include "automation/identifiers.h"
 #include "automation/igif.h"
 #include "automation/member_info.h"
+#include "platform/automation/class_objects.h"
 #include "platform/automation/dispatch.h"
 #include "platform/bitmap_handles.h"
 #include "platform/load_budget.h"
@@ -25,7 +26,8 @@ namespace {
 using namespace orvane;
 using namespace orvane::platform;
 
-automation::Igif* AsGif(orvane_gif* gif) { return reinterpret_cast<automation::Igif*>(gif); }
+// An orvane_gif is the object's IDispatch, whichever library made it.
+IDispatch* AsGif(orvane_gif* gif) { return reinterpret_cast<IDispatch*>(gif); }
 
 // A malloc'd copy the caller frees with orvane_free; always NUL-terminated
 // so text can be read as a C string too.
@@ -138,7 +140,7 @@ WORD DispatchFlags(int32_t call) {
   }
 }
 
-HRESULT Invoke(automation::Igif* gif, const char* name, int32_t call, const orvane_value* args,
+HRESULT Invoke(IDispatch* gif, const char* name, int32_t call, const orvane_value* args,
                std::size_t count, orvane_value* result, char** error) {
   const WORD flags = DispatchFlags(call);
   if (!flags || (count && !args)) throw CallFailure{E_INVALIDARG, StatusText(E_INVALIDARG)};
@@ -211,15 +213,39 @@ int32_t orvane_gif_create(orvane_gif** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   return Guarded(nullptr, [&]() -> int32_t {
-    automation::Igif* gif = nullptr;
-    const HRESULT hr = automation::CreateGifObject(automation::IID_Igif, reinterpret_cast<void**>(&gif));
+    IDispatch* gif = nullptr;
+    const HRESULT hr = automation::CreateGifObject(IID_IDispatch, reinterpret_cast<void**>(&gif));
     if (SUCCEEDED(hr)) *out = reinterpret_cast<orvane_gif*>(gif);
     return hr;
   });
 }
 
+int32_t orvane_gif_create_by_name(const char* name, orvane_gif** out, char** error) {
+  if (error) *error = nullptr;
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return Guarded(error, [&]() -> int32_t {
+    if (!name) throw CallFailure{E_POINTER, StatusText(E_POINTER)};
+    CLSID clsid;
+    HRESULT hr = CLSIDFromName(Utf8ToUtf16(name), &clsid);
+    if (SUCCEEDED(hr)) {
+      IDispatch* gif = nullptr;
+      hr = CoCreateInstance(clsid, nullptr, IID_IDispatch, reinterpret_cast<void**>(&gif));
+      if (SUCCEEDED(hr)) {
+        *out = reinterpret_cast<orvane_gif*>(gif);
+        return hr;
+      }
+    }
+    throw CallFailure{hr, std::string(StatusText(hr)) + " " + name};
+  });
+}
+
 void orvane_gif_release(orvane_gif* gif) {
-  if (gif) AsGif(gif)->Release();
+  if (!gif) return;
+  AsGif(gif)->Release();
+  // A server library loaded for an object made by name goes once it says
+  // it has nothing left alive.
+  CoFreeUnusedLibraries();
 }
 
 int32_t orvane_gif_invoke(orvane_gif* gif, const char* name, int32_t call, const orvane_value* args,

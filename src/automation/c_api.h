@@ -60,7 +60,17 @@ typedef struct orvane_gif orvane_gif;
 /* A new `gif` object in *out; 0 on success, a failure status otherwise. */
 ORVANE_API int32_t orvane_gif_create(orvane_gif** out);
 
-/* Releases the object; null is allowed. */
+/* A new object of a registered class, named by its programmatic identifier
+ * ("OrvaneLib64.gif") or its class identifier ("{F63EFD6D-...}"): the registry
+ * names the library, which is loaded and asked for the class's factory.
+ * 0 on success; otherwise a failure status (0x800401F3 for a name nobody
+ * registered, 0x80040154 for a class without a library, 0x800401F8 or
+ * 0x800401F9 for a library missing or unusable) with its description in
+ * *error as orvane_gif_invoke gives it. */
+ORVANE_API int32_t orvane_gif_create_by_name(const char* name, orvane_gif** out, char** error);
+
+/* Releases the object; null is allowed. A library loaded for objects made by
+ * name is unloaded once it has no object left and no lock. */
 ORVANE_API void orvane_gif_release(orvane_gif* gif);
 
 /* Calls member `name` (UTF-8, any letter case) as `call` (ORVANE_CALL_*) with

@@ -78,6 +78,7 @@ class TypeInfoBase : public ITypeInfo {
   void ReleaseTypeAttr(TYPEATTR* attr) override { delete attr; }
   void ReleaseFuncDesc(FUNCDESC* desc) override;
   void ReleaseVarDesc(VARDESC* desc) override;
+  HRESULT GetContainingTypeLib(ITypeLib** lib, UINT* index) override;
 
  protected:
   ~TypeInfoBase() = default;
@@ -170,7 +171,7 @@ class IgifTypeInfo final : public TypeInfoBase {
     if (file) *file = nullptr;
     if (memid == MEMBERID_NIL) {
       SetName(name, u"Igif");
-      return SetName(doc, u"Dispatch interface for gif Object");
+      return SetName(doc, kInterfaceHelp);
     }
     const DispIdEntry* e = FindByDispId(memid);
     if (!e) return TYPE_E_ELEMENTNOTFOUND;
@@ -181,7 +182,7 @@ class IgifTypeInfo final : public TypeInfoBase {
 
  private:
   TYPEATTR Attr() const override {
-    TYPEATTR a = BaseAttr(IID_Igif, TKIND_INTERFACE, 3, 0);
+    TYPEATTR a = BaseAttr(IID_Igif, TKIND_INTERFACE, kTypeLibraryMajor, kTypeLibraryMinor);
     a.cFuncs = static_cast<WORD>(GifMembers().size());
     a.cImplTypes = 1;
     a.cbSizeVft = static_cast<WORD>((7 + GifMembers().size()) * sizeof(void*));
@@ -274,36 +275,128 @@ class ClassTypeInfo final : public TypeInfoBase {
     if (ctx) *ctx = 0;
     if (file) *file = nullptr;
     if (memid != MEMBERID_NIL) return TYPE_E_ELEMENTNOTFOUND;
-    SetName(name, u"gif");
-    return SetName(doc, u"gif Object");
+    SetName(name, kClassName);
+    return SetName(doc, kClassDescription);
   }
 
  private:
   TYPEATTR Attr() const override {
-    TYPEATTR a = BaseAttr(CLSID_gif, TKIND_COCLASS, 3, 0);
+    TYPEATTR a = BaseAttr(CLSID_gif, TKIND_COCLASS, kTypeLibraryMajor, kTypeLibraryMinor);
     a.cImplTypes = 1;
     a.wTypeFlags = TYPEFLAG_FCANCREATE;
     return a;
   }
 };
 
-IgifTypeInfo& IgifInfo() {
-  static IgifTypeInfo info;
-  return info;
+// Every type of the library in its order: the six enumerations, Igif, gif.
+class TypeLibrary final : public ITypeLib {
+ public:
+  TypeLibrary() {
+    for (const EnumInfo& e : GifEnums()) enums_.push_back(std::make_unique<EnumTypeInfo>(e));
+  }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_ITypeLib) {
+      *ppv = static_cast<ITypeLib*>(this);
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+
+  UINT GetTypeInfoCount() override { return static_cast<UINT>(enums_.size() + 2); }
+  HRESULT GetTypeInfo(UINT index, ITypeInfo** info) override {
+    if (!info) return E_POINTER;
+    *info = At(index);
+    return *info ? S_OK : TYPE_E_ELEMENTNOTFOUND;
+  }
+  HRESULT GetTypeInfoType(UINT index, TYPEKIND* kind) override {
+    if (!kind) return E_POINTER;
+    if (index >= GetTypeInfoCount()) return TYPE_E_ELEMENTNOTFOUND;
+    *kind = index < enums_.size() ? TKIND_ENUM : index == enums_.size() ? TKIND_INTERFACE : TKIND_COCLASS;
+    return S_OK;
+  }
+  HRESULT GetTypeInfoOfGuid(const GUID& guid, ITypeInfo** info) override {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    for (UINT i = 0; i < GetTypeInfoCount(); ++i) {
+      TYPEATTR* attr = nullptr;
+      if (SUCCEEDED(At(i)->GetTypeAttr(&attr))) {
+        const bool match = attr->guid == guid;
+        At(i)->ReleaseTypeAttr(attr);
+        if (match) {
+          *info = At(i);
+          return S_OK;
+        }
+      }
+    }
+    return TYPE_E_ELEMENTNOTFOUND;
+  }
+  HRESULT GetLibAttr(TLIBATTR** attr) override {
+    if (!attr) return E_POINTER;
+    *attr = new TLIBATTR{LIBID_OrvaneLib, 0, sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32,
+                         static_cast<WORD>(kTypeLibraryMajor), static_cast<WORD>(kTypeLibraryMinor), 0};
+    return S_OK;
+  }
+  HRESULT GetDocumentation(std::int32_t index, BSTR* name, BSTR* doc, DWORD* ctx, BSTR* file) override {
+    if (index == -1) {
+      if (ctx) *ctx = 0;
+      if (file) *file = nullptr;
+      SetName(name, kTypeLibraryName);
+      return SetName(doc, kTypeLibraryHelp);
+    }
+    if (index < 0 || static_cast<UINT>(index) >= GetTypeInfoCount()) return TYPE_E_ELEMENTNOTFOUND;
+    return At(static_cast<UINT>(index))->GetDocumentation(MEMBERID_NIL, name, doc, ctx, file);
+  }
+  void ReleaseTLibAttr(TLIBATTR* attr) override { delete attr; }
+
+  // The position of one of the library's types; -1 for a type it imports.
+  int IndexOf(const ITypeInfo* info) {
+    for (UINT i = 0; i < GetTypeInfoCount(); ++i)
+      if (At(i) == info) return static_cast<int>(i);
+    return -1;
+  }
+  IgifTypeInfo& igif() { return igif_; }
+  ClassTypeInfo& cls() { return cls_; }
+  EnumTypeInfo* Enum(std::size_t k) { return k < enums_.size() ? enums_[k].get() : nullptr; }
+
+ private:
+  ITypeInfo* At(UINT index) {
+    if (index < enums_.size()) return enums_[index].get();
+    if (index == enums_.size()) return &igif_;
+    if (index == enums_.size() + 1) return &cls_;
+    return nullptr;
+  }
+  std::vector<std::unique_ptr<EnumTypeInfo>> enums_;
+  IgifTypeInfo igif_;
+  ClassTypeInfo cls_;
+};
+
+TypeLibrary& Library() {
+  static TypeLibrary library;
+  return library;
+}
+
+HRESULT TypeInfoBase::GetContainingTypeLib(ITypeLib** lib, UINT* index) {
+  const int at = Library().IndexOf(this);
+  if (at < 0) {
+    if (lib) *lib = nullptr;
+    return TYPE_E_ELEMENTNOTFOUND;  // the colour type belongs to the standard library
+  }
+  if (lib) *lib = &Library();
+  if (index) *index = static_cast<UINT>(at);
+  return S_OK;
 }
 
 HRESULT TypeInfoBase::GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info) {
   if (!info) return E_POINTER;
   *info = nullptr;
   static OleColorTypeInfo ole_color;
-  static const auto enums = [] {
-    std::vector<std::unique_ptr<EnumTypeInfo>> v;
-    for (const EnumInfo& e : GifEnums()) v.push_back(std::make_unique<EnumTypeInfo>(e));
-    return v;
-  }();
-  if (ref == kHrefIgif) *info = &IgifInfo();
+  if (ref == kHrefIgif) *info = &Library().igif();
   else if (ref == kHrefOleColor) *info = &ole_color;
-  else if (ref >= 1 && ref <= enums.size()) *info = enums[ref - 1].get();
+  else if (ref >= 1) *info = Library().Enum(ref - 1);
   return *info ? S_OK : TYPE_E_ELEMENTNOTFOUND;
 }
 
@@ -311,14 +404,19 @@ HRESULT TypeInfoBase::GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info) {
 
 HRESULT GetIgifTypeInfo(ITypeInfo** info) {
   if (!info) return E_POINTER;
-  *info = &IgifInfo();
+  *info = &Library().igif();
   return S_OK;
 }
 
 HRESULT GetGifClassTypeInfo(ITypeInfo** info) {
   if (!info) return E_POINTER;
-  static ClassTypeInfo cls;
-  *info = &cls;
+  *info = &Library().cls();
+  return S_OK;
+}
+
+HRESULT GetGifTypeLib(ITypeLib** lib) {
+  if (!lib) return E_POINTER;
+  *lib = &Library();
   return S_OK;
 }
 

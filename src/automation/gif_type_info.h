@@ -1,6 +1,7 @@
 // Type information for clients that browse the object: the class `gif`, its
 // interface Igif with every member of the table (name, DISPID, kind, argument
-// names and types, result), the six enumerations and the colour type.
+// names and types, result), the six enumerations and the colour type, all
+// held by one type library.
 #pragma once
 
 #include "platform/automation/dispatch.h"
@@ -11,5 +12,8 @@ namespace orvane::automation {
 platform::HRESULT GetIgifTypeInfo(platform::ITypeInfo** info);
 // The class's type information; its implemented type 0 is Igif.
 platform::HRESULT GetGifClassTypeInfo(platform::ITypeInfo** info);
+// The type library holding both and the six enumerations: its name,
+// identifier, version and help string.
+platform::HRESULT GetGifTypeLib(platform::ITypeLib** lib);
 
 }  // namespace orvane::automation

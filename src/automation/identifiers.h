@@ -13,6 +13,8 @@ inline constexpr platform::GUID LIBID_OrvaneLib = platform::MakeGuid("{30CFC3D6-
 inline constexpr char16_t kProgId[] = u"OrvaneLib64.gif";
 inline constexpr char16_t kTypeLibraryName[] = u"OrvaneLib64";
 inline constexpr char16_t kVersionText[] = u"Orvane 3.0.1.2 (64 bit) Version by Quillomar.";
+// The platform key under which the type library's file is registered.
+inline constexpr char kTypeLibraryPlatform[] = "win64";
 #else
 inline constexpr platform::IID IID_Igif = platform::MakeGuid("{94E7F586-22F1-4483-847A-7B582B1A4815}");
 inline constexpr platform::CLSID CLSID_gif = platform::MakeGuid("{127EE299-9776-46F3-B7D3-4B83965C42E3}");
@@ -20,6 +22,16 @@ inline constexpr platform::GUID LIBID_OrvaneLib = platform::MakeGuid("{98B54640-
 inline constexpr char16_t kProgId[] = u"OrvaneLib.gif";
 inline constexpr char16_t kTypeLibraryName[] = u"OrvaneLib";
 inline constexpr char16_t kVersionText[] = u"Orvane 3.0.1.2 (32 bit) Version by Quillomar.";
+inline constexpr char kTypeLibraryPlatform[] = "win32";
 #endif
+
+// Facts both builds share.
+inline constexpr char16_t kTypeLibraryHelp[] = u"Orvane Library";
+inline constexpr char16_t kClassName[] = u"gif";
+inline constexpr char16_t kClassDescription[] = u"gif Object";
+inline constexpr char16_t kInterfaceHelp[] = u"Dispatch interface for gif Object";
+inline constexpr unsigned kTypeLibraryMajor = 3;
+inline constexpr unsigned kTypeLibraryMinor = 0;
+inline constexpr char kThreadingModel[] = "Both";
 
 }  // namespace orvane::automation

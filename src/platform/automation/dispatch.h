@@ -135,6 +135,9 @@ struct TYPEATTR {
 };
 
 inline constexpr IID IID_ITypeInfo = MakeGuid("{00020401-0000-0000-C000-000000000046}");
+inline constexpr IID IID_ITypeLib = MakeGuid("{00020402-0000-0000-C000-000000000046}");
+
+struct ITypeLib;
 
 // The browsing part of the runtime's type information.
 struct ITypeInfo : IUnknown {
@@ -150,9 +153,39 @@ struct ITypeInfo : IUnknown {
   virtual void ReleaseTypeAttr(TYPEATTR* attr) = 0;
   virtual void ReleaseFuncDesc(FUNCDESC* desc) = 0;
   virtual void ReleaseVarDesc(VARDESC* desc) = 0;
+  // The type library holding this type, and the type's position in it.
+  virtual HRESULT GetContainingTypeLib(ITypeLib** lib, UINT* index) = 0;
 
  protected:
   ~ITypeInfo() = default;
+};
+
+enum SYSKIND { SYS_WIN16 = 0, SYS_WIN32, SYS_MAC, SYS_WIN64 };
+
+struct TLIBATTR {
+  GUID guid;
+  LCID lcid;
+  SYSKIND syskind;
+  WORD wMajorVerNum;
+  WORD wMinorVerNum;
+  WORD wLibFlags;
+};
+
+// A type library: the library's own name, identifier, version and help
+// string, and the types it holds.
+struct ITypeLib : IUnknown {
+  virtual UINT GetTypeInfoCount() = 0;
+  virtual HRESULT GetTypeInfo(UINT index, ITypeInfo** info) = 0;
+  virtual HRESULT GetTypeInfoType(UINT index, TYPEKIND* kind) = 0;
+  virtual HRESULT GetTypeInfoOfGuid(const GUID& guid, ITypeInfo** info) = 0;
+  virtual HRESULT GetLibAttr(TLIBATTR** attr) = 0;
+  // index -1 documents the library itself.
+  virtual HRESULT GetDocumentation(std::int32_t index, BSTR* name, BSTR* docString, DWORD* helpContext,
+                                   BSTR* helpFile) = 0;
+  virtual void ReleaseTLibAttr(TLIBATTR* attr) = 0;
+
+ protected:
+  ~ITypeLib() = default;
 };
 
 // --- IDispatch --------------------------------------------------------------

@@ -35,6 +35,11 @@ inline constexpr HRESULT E_INVALIDARG = MakeStatus(0x80070057u);
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = MakeStatus(0x80040110u);
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeStatus(0x80040111u);
 inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeStatus(0x8002802Bu);
+inline constexpr HRESULT REGDB_E_READREGDB = MakeStatus(0x80040150u);
+inline constexpr HRESULT REGDB_E_CLASSNOTREG = MakeStatus(0x80040154u);
+inline constexpr HRESULT CO_E_CLASSSTRING = MakeStatus(0x800401F3u);
+inline constexpr HRESULT CO_E_DLLNOTFOUND = MakeStatus(0x800401F8u);
+inline constexpr HRESULT CO_E_ERRORINDLL = MakeStatus(0x800401F9u);
 
 inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = MakeStatus(0x80020001u);
 inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeStatus(0x80020003u);
@@ -65,6 +70,15 @@ constexpr const char* StatusText(HRESULT hr) {
     case E_INVALIDARG: return "The parameter is incorrect.";
     case E_POINTER: return "Invalid pointer.";
     case E_OUTOFMEMORY: return "Out of memory.";
+    case E_FAIL: return "Unspecified error.";
+    case E_NOINTERFACE: return "No such interface supported.";
+    case CLASS_E_CLASSNOTAVAILABLE: return "Class not available from this library.";
+    case CLASS_E_NOAGGREGATION: return "Class does not support aggregation.";
+    case REGDB_E_READREGDB: return "The registry cannot be read.";
+    case REGDB_E_CLASSNOTREG: return "Class not registered.";
+    case CO_E_CLASSSTRING: return "Invalid class string.";
+    case CO_E_DLLNOTFOUND: return "Registered library not found.";
+    case CO_E_ERRORINDLL: return "Registered library cannot be loaded or lacks its exports.";
     default: return "Call failed.";
   }
 }

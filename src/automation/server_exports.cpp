@@ -1,0 +1,55 @@
+// The in-process server's exports. They check their arguments and turn
+// every failure into a status: nothing may escape into the loading client.
+#include "automation/server_exports.h"
+
+#include <exception>
+
+#include "automation/class_factory.h"
+#include "automation/identifiers.h"
+#include "automation/server_registration.h"
+#include "platform/automation/class_objects.h"
+#include "platform/dynamic_library.h"
+
+using namespace orvane::platform;
+
+// Each flavour exports the same four signatures the runtime looks up.
+static_assert(std::is_same_v<decltype(&DllGetClassObject), DllGetClassObjectFn>);
+static_assert(std::is_same_v<decltype(&DllCanUnloadNow), DllCanUnloadNowFn>);
+
+HRESULT DllGetClassObject(const CLSID* clsid, const IID* iid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (!clsid || !iid) return E_INVALIDARG;
+  if (*clsid != orvane::automation::CLSID_gif) return CLASS_E_CLASSNOTAVAILABLE;
+  return orvane::automation::GetGifClassFactory(*iid, ppv);
+}
+
+HRESULT DllCanUnloadNow() { return orvane::automation::ServerCanUnload() ? S_OK : S_FALSE; }
+
+namespace {
+
+template <class Change>
+HRESULT ChangeRegistration(Change&& change) {
+  try {
+    UpdateRegistry(change);
+    return S_OK;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+}  // namespace
+
+HRESULT DllRegisterServer() {
+  try {
+    const std::string path = ModuleFileOf(reinterpret_cast<const void*>(&DllRegisterServer));
+    if (path.empty()) return E_FAIL;
+    return ChangeRegistration([&](RegistryTree& tree) { orvane::automation::AddServerEntries(tree, path); });
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+HRESULT DllUnregisterServer() {
+  return ChangeRegistration([](RegistryTree& tree) { orvane::automation::RemoveServerEntries(tree); });
+}
