@@ -46,6 +46,7 @@ import os
 import threading
 
 __all__ = [
+    "Dispatch",
     "Gif",
     "OrvaneError",
     "UnknownMemberError",
@@ -210,6 +211,7 @@ def _bind(lib):
     error_out = ctypes.POINTER(c_void_p)
     signatures = {
         "orvane_gif_create": (c_int32, [ctypes.POINTER(c_void_p)]),
+        "orvane_gif_create_by_name": (c_int32, [c_char_p, ctypes.POINTER(c_void_p), error_out]),
         "orvane_gif_release": (None, [c_void_p]),
         "orvane_gif_invoke": (
             c_int32,
@@ -394,16 +396,33 @@ class _Method:
         return "<orvane method %s>" % self._name
 
 
+def Dispatch(name):
+    """A `gif` object created through the registry, as a script creates one:
+    name is a programmatic identifier ("OrvaneLib64.gif") or a class
+    identifier ("{F63EFD6D-...}"), registered beforehand with orvane-regsvr.
+    Raises OrvaneError when the name is not registered or its library cannot
+    be loaded. Gif() makes the same object without any registration."""
+    if not isinstance(name, str):
+        raise TypeError("Dispatch takes the class's name as a str")
+    return Gif(_by_name=name)
+
+
 class Gif:
     """One `gif` object. Members are attributes; see the module documentation."""
 
     __slots__ = ("_handle", "__weakref__")
 
-    def __init__(self):
+    def __init__(self, _by_name=None):
         handle = ctypes.c_void_p()
-        code = _lib().orvane_gif_create(ctypes.byref(handle))
-        if code < 0 or not handle.value:
-            raise OrvaneError("Cannot create the gif object.", _status(code))
+        if _by_name is None:
+            code = _lib().orvane_gif_create(ctypes.byref(handle))
+            if code < 0 or not handle.value:
+                raise OrvaneError("Cannot create the gif object.", _status(code))
+        else:
+            error = ctypes.c_void_p()
+            code = _lib().orvane_gif_create_by_name(_by_name.encode("utf-8"), ctypes.byref(handle), ctypes.byref(error))
+            if code < 0 or not handle.value:
+                _raise(code, error)
         object.__setattr__(self, "_handle", handle)
 
     def close(self):

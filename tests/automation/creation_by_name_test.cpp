@@ -1,0 +1,142 @@
+// Creation by name through the registry: programmatic and class
+// identifiers, the library loaded for them and let go again, and each way
+// creation can fail.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "automation/c_api.h"
+#include "automation/identifiers.h"
+#include "automation/server_exports.h"
+#include "platform/automation/class_objects.h"
+#include "platform/automation/dispatch.h"
+#include "platform/dynamic_library.h"
+#include "platform/registry.h"
+#include "support/registry_sandbox.h"
+
+namespace {
+
+using namespace orvane::platform;
+using namespace orvane::automation;
+using orvane::testing::RegistrySandbox;
+
+const char16_t* const kOurProgId = ORVANE_64BIT ? u"OrvaneLib64.gif" : u"OrvaneLib.gif";
+
+std::u16string VersionOf(IDispatch* object) {
+  std::u16string name = u"Version";
+  LPOLESTR names[] = {name.data()};
+  DISPID id = 0;
+  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+  DISPPARAMS none{};
+  Variant result;
+  EXPECT_EQ(object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, result.get(), nullptr, nullptr), S_OK);
+  return result.vt() == VT_BSTR ? std::u16string(BstrView(result.get()->bstrVal)) : u"";
+}
+
+class CreationByName : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    CoFreeUnusedLibraries();
+  }
+  void TearDown() override { CoFreeUnusedLibraries(); }
+
+  // Points the class's registration at another file.
+  void RegisterLibraryAt(const std::string& path) {
+    UpdateRegistry([&](RegistryTree& t) {
+      t.SetValue("CLSID\\" + FormatGuid(CLSID_gif) + "\\InprocServer32", "", path);
+    });
+  }
+
+  RegistrySandbox sandbox_;
+};
+
+TEST_F(CreationByName, ProgIdAndClassIdGiveTheSameObject) {
+  CLSID clsid;
+  ASSERT_EQ(CLSIDFromProgID(kOurProgId, &clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_gif);
+  std::u16string clsid_text;
+  for (char c : FormatGuid(CLSID_gif)) clsid_text += static_cast<char16_t>(c);
+  CLSID by_text;
+  ASSERT_EQ(CLSIDFromName(clsid_text, &by_text), S_OK);
+  EXPECT_EQ(by_text, CLSID_gif);
+
+  ComPtr<IDispatch> by_progid, by_clsid;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, IID_IDispatch, reinterpret_cast<void**>(by_progid.out())), S_OK);
+  ASSERT_EQ(CoCreateInstance(by_text, nullptr, IID_IDispatch, reinterpret_cast<void**>(by_clsid.out())), S_OK);
+  EXPECT_NE(by_progid.get(), by_clsid.get());
+  EXPECT_EQ(VersionOf(by_progid.get()), kVersionText);
+  EXPECT_EQ(VersionOf(by_clsid.get()), VersionOf(by_progid.get()));
+}
+
+TEST_F(CreationByName, TheLibraryGoesOnlyWhenItsLastObjectHasGone) {
+  ComPtr<IDispatch> object;
+  ASSERT_EQ(CoCreateInstance(CLSID_gif, nullptr, IID_IDispatch, reinterpret_cast<void**>(object.out())), S_OK);
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+  EXPECT_EQ(CoFreeUnusedLibraries(), 0);  // still in use: kept
+  object.reset();
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  EXPECT_EQ(CoFreeUnusedLibraries(), 1);
+  EXPECT_EQ(CoFreeUnusedLibraries(), 0);  // nothing loaded any more
+}
+
+TEST_F(CreationByName, EachFailureHasItsOwnStatus) {
+  CLSID clsid;
+  void* out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CLSIDFromProgID(u"Nobody.gif", &clsid), CO_E_CLASSSTRING);
+  EXPECT_EQ(CLSIDFromProgID(u"", &clsid), CO_E_CLASSSTRING);
+  EXPECT_EQ(CLSIDFromName(u"{not a guid}", &clsid), CO_E_CLASSSTRING);
+
+  const CLSID unregistered = MakeGuid("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+  EXPECT_EQ(CoCreateInstance(unregistered, nullptr, IID_IDispatch, &out), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(out, nullptr);
+
+  RegisterLibraryAt(sandbox_.dir() / "missing.so");
+  out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CoCreateInstance(CLSID_gif, nullptr, IID_IDispatch, &out), CO_E_DLLNOTFOUND);
+  EXPECT_EQ(out, nullptr);
+
+  const std::string not_a_library = sandbox_.dir() / "text.so";
+  { std::ofstream(not_a_library) << "not a library"; }
+  RegisterLibraryAt(not_a_library);
+  EXPECT_EQ(CoCreateInstance(CLSID_gif, nullptr, IID_IDispatch, &out), CO_E_ERRORINDLL);
+
+  // A real library that is no server: the C library.
+  RegisterLibraryAt(ModuleFileOf(reinterpret_cast<const void*>(&::getpid)));
+  EXPECT_EQ(CoCreateInstance(CLSID_gif, nullptr, IID_IDispatch, &out), CO_E_ERRORINDLL);
+
+  // A damaged registry is a read failure, not a missing class.
+  { std::ofstream(sandbox_.file()) << "damaged\n"; }
+  EXPECT_EQ(CLSIDFromProgID(kOurProgId, &clsid), REGDB_E_READREGDB);
+  EXPECT_EQ(CoCreateInstance(CLSID_gif, nullptr, IID_IDispatch, &out), REGDB_E_READREGDB);
+}
+
+TEST_F(CreationByName, CInterfaceCreatesByNameAndReportsFailures) {
+  std::string progid;
+  for (const char16_t* p = kOurProgId; *p; ++p) progid += static_cast<char>(*p);
+  orvane_gif* gif = nullptr;
+  char* error = reinterpret_cast<char*>(1);
+  ASSERT_EQ(orvane_gif_create_by_name(progid.c_str(), &gif, &error), S_OK);
+  EXPECT_EQ(error, nullptr);
+  orvane_value result{};
+  ASSERT_EQ(orvane_gif_invoke(gif, "Version", ORVANE_CALL_GET, nullptr, 0, &result, nullptr), S_OK);
+  std::string version(result.data, result.size);
+  orvane_free(result.data);
+  EXPECT_EQ(version.find(ORVANE_64BIT ? "(64 bit)" : "(32 bit)") != std::string::npos, true) << version;
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+  orvane_gif_release(gif);
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  EXPECT_EQ(CoFreeUnusedLibraries(), 0);  // the release let the library go already
+
+  gif = reinterpret_cast<orvane_gif*>(1);
+  EXPECT_EQ(orvane_gif_create_by_name("Nobody.gif", &gif, &error), CO_E_CLASSSTRING);
+  EXPECT_EQ(gif, nullptr);
+  ASSERT_NE(error, nullptr);
+  EXPECT_STREQ(error, "Invalid class string. Nobody.gif");
+  orvane_free(error);
+  EXPECT_EQ(orvane_gif_create_by_name(nullptr, &gif, nullptr), E_POINTER);
+  EXPECT_EQ(orvane_gif_create_by_name("x", nullptr, nullptr), E_POINTER);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The registration tool and the client's creation by name, run as programs
+// against a registry of the test's own: exit codes, messages, and the
+// entries the tool leaves.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "support/registry_sandbox.h"
+
+namespace {
+
+using orvane::platform::ReadRegistry;
+using orvane::testing::RegistrySandbox;
+
+const std::string kBin = ORVANE_BINARY_DIR;
+const std::string kServer = kBin + (ORVANE_64BIT ? "/libOrvaneLib64.so" : "/libOrvaneLib.so");
+const std::string kProgId = ORVANE_64BIT ? "OrvaneLib64.gif" : "OrvaneLib.gif";
+const std::string kClsid = ORVANE_64BIT ? "{F63EFD6D-D51E-4B7C-B444-1B12EF3E7AD4}"
+                                        : "{127EE299-9776-46F3-B7D3-4B83965C42E3}";
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+ProgramRun Program(const RegistrySandbox& sandbox, const std::string& program, const std::vector<std::string>& args) {
+  const std::string out = sandbox.dir() / "out", err = sandbox.dir() / "err";
+  std::string cmd = Quote(kBin + "/" + program);
+  for (const auto& a : args) cmd += " " + Quote(a);
+  cmd += " >" + Quote(out) + " 2>" + Quote(err);
+  const int raw = std::system(cmd.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+}
+
+TEST(OrvaneRegsvr, RegistersTheFileItWasGivenAndRemovesItAgain) {
+  RegistrySandbox sandbox;
+  const ProgramRun reg = Program(sandbox, "orvane-regsvr", {kServer});
+  ASSERT_EQ(reg.status, 0) << reg.err;
+  EXPECT_EQ(reg.out, "DllRegisterServer in " + kServer + " succeeded.\n");
+  // The server's own name, not the name of the library file it links to.
+  EXPECT_EQ(ReadRegistry().Value("CLSID\\" + kClsid + "\\InprocServer32"), kServer);
+  EXPECT_EQ(ReadRegistry().Value(kProgId + "\\Clsid"), kClsid);
+
+  const ProgramRun unreg = Program(sandbox, "orvane-regsvr", {"-u", "-s", kServer});
+  ASSERT_EQ(unreg.status, 0) << unreg.err;
+  EXPECT_EQ(unreg.out, "");
+  EXPECT_FALSE(ReadRegistry().HasKey("CLSID\\" + kClsid));
+  EXPECT_FALSE(ReadRegistry().HasKey(kProgId));
+}
+
+TEST(OrvaneRegsvr, ExitCodesTellWhatWentWrong) {
+  RegistrySandbox sandbox;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  { std::ofstream(sandbox.dir() / "file") << "x"; }
+  const std::string libc = "/lib/" + std::string(ORVANE_64BIT ? "x86_64" : "i386") + "-linux-gnu/libc.so.6";
+  const Case cases[] = {
+      {{}, 2, "usage:"},
+      {{"-x", kServer}, 2, "unknown option -x"},
+      {{kServer, kServer}, 2, "usage:"},
+      {{sandbox.dir() / "missing.so"}, 3, "cannot load"},
+      {{sandbox.dir() / "file"}, 3, "cannot load"},
+      {{libc}, 4, "has no DllRegisterServer export"},
+      {{"-u", libc}, 4, "has no DllUnregisterServer export"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = Program(sandbox, "orvane-regsvr", c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // A registry that cannot be written: the export fails and says so.
+  const std::string impossible = sandbox.dir() / "file/registry.reg";
+  ::setenv("ORVANE_REGISTRY", impossible.c_str(), 1);
+  const ProgramRun failed = Program(sandbox, "orvane-regsvr", {kServer});
+  EXPECT_EQ(failed.status, 5);
+  EXPECT_NE(failed.err.find("failed (0x80004005)"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find(impossible), std::string::npos) << failed.err;
+}
+
+TEST(OrvaneClientByName, ProgIdAndClsidReachTheSameServer) {
+  RegistrySandbox sandbox;
+  ASSERT_EQ(Program(sandbox, "orvane-regsvr", {"-s", kServer}).status, 0);
+  const ProgramRun in_process = Program(sandbox, "orvane", {"Version"});
+  const ProgramRun by_progid = Program(sandbox, "orvane", {"--progid", kProgId, "Version", "AddFrame", "FrameCount"});
+  const ProgramRun by_clsid = Program(sandbox, "orvane", {"--progid", kClsid, "Version"});
+  ASSERT_EQ(by_progid.status, 0) << by_progid.err;
+  ASSERT_EQ(by_clsid.status, 0) << by_clsid.err;
+  EXPECT_EQ(by_progid.out, in_process.out + "0\n1\n");
+  EXPECT_EQ(by_clsid.out, in_process.out);
+
+  const ProgramRun unknown = Program(sandbox, "orvane", {"--progid", "Nobody.gif", "Version"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "error: Cannot create Nobody.gif: Invalid class string. (0x800401F3)\n");
+  EXPECT_EQ(Program(sandbox, "orvane", {"--progid"}).status, 2);
+}
+
+}  // namespace
