@@ -2,11 +2,13 @@
 #   make run    install dependencies, build Release, run the demo through the client
 #   make test   install dependencies, build Debug with ASan and UBSan, run every test,
 #               and compile for Windows (`make windows-check`)
-.PHONY: run test bench fuzz deps deps-build deps-test deps-bench deps-fuzz configure-release release debug windows-check clean install package serve
+.PHONY: run test test32 debug32 bench fuzz deps deps-build deps-test deps-bench deps-fuzz configure-release release debug windows-check clean install package serve
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 DEBUG_DIR := build/debug
+# The 32-bit flavour, built beside the 64-bit one and compared with it.
+DEBUG32_DIR := build/debug-i386
 FUZZ_DIR := build/fuzz
 WINDOWS_ARCHES := x86_64 i686
 
@@ -95,3 +97,17 @@ serve: configure-release
 
 clean:
 	rm -rf build
+
+# The 32-bit flavour (libOrvaneLib.so): built with -m32 against Debian's i386
+# packages and tested with the sanitizers; run after `make test`, whose 64-bit
+# results its flavour comparison reads.
+debug32:
+	@bash scripts/install-deps.sh build test i386
+	@cmake -S . -B $(DEBUG32_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \
+		-DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF \
+		-DORVANE_PEER_BINARY_DIR=$(abspath $(DEBUG_DIR)) >/dev/null
+	@cmake --build $(DEBUG32_DIR) -j $(JOBS)
+
+test32: debug32
+	@cd $(DEBUG32_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS)

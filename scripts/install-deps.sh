@@ -26,13 +26,17 @@ groups[serve]="gunicorn"
 groups[fuzz]="clang libclang-rt-14-dev"
 # mingw-w64 for `make windows-check` (the posix-threads flavour has std::mutex).
 groups[windows]="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix"
+# The 32-bit flavour (`make test32`): the compiler's -m32 runtimes, sanitizers
+# included, and the i386 development packages of what the build links.
+groups[i386]="g++-multilib libpng-dev:i386 libspng-dev:i386 libturbojpeg0-dev:i386 libfreetype-dev:i386
+  libfontconfig-dev:i386 libcurl4-openssl-dev:i386 libgtest-dev:i386 libgmock-dev:i386 libgif-dev:i386"
 
 wanted=("$@")
 [ ${#wanted[@]} -gt 0 ] || wanted=(build test bench serve fuzz windows)
 packages=()
 for g in "${wanted[@]}"; do
   if [ -z "${groups[$g]+set}" ]; then
-    echo "install-deps: unknown group '$g' (build, test, bench, serve, fuzz, windows)" >&2
+    echo "install-deps: unknown group '$g' (build, test, bench, serve, fuzz, windows, i386)" >&2
     exit 2
   fi
   read -r -a list <<<"$(echo ${groups[$g]})"
@@ -53,6 +57,12 @@ fi
 echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+# The i386 packages come from Debian's multiarch archive, which dpkg has to be
+# told about once; the package list is then updated below.
+if [[ " ${wanted[*]} " == *" i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "install-deps: adding the i386 architecture"
+  $SUDO dpkg --add-architecture i386
+fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
 $SUDO apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}"

@@ -5,7 +5,7 @@
 #ifndef ORVANE_AUTOMATION_SERVER_EXPORTS_H
 #define ORVANE_AUTOMATION_SERVER_EXPORTS_H
 
-#include "automation/c_api.h"
+#include "automation/export.h"
 #include "platform/automation/guid.h"
 #include "platform/automation/hresult.h"
 

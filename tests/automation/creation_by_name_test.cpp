@@ -14,6 +14,7 @@
 #include "platform/dynamic_library.h"
 #include "platform/registry.h"
 #include "support/registry_sandbox.h"
+#include "support/server_library.h"
 
 namespace {
 
@@ -36,8 +37,11 @@ std::u16string VersionOf(IDispatch* object) {
 
 class CreationByName : public ::testing::Test {
  protected:
+  // Registered by the library file itself, as the registration tool does.
   void SetUp() override {
-    ASSERT_EQ(DllRegisterServer(), S_OK);
+    orvane::testing::ServerLibrary server;
+    ASSERT_TRUE(server.complete()) << server.library.error();
+    ASSERT_EQ(server.register_server(), S_OK);
     CoFreeUnusedLibraries();
   }
   void TearDown() override { CoFreeUnusedLibraries(); }
@@ -71,12 +75,22 @@ TEST_F(CreationByName, ProgIdAndClassIdGiveTheSameObject) {
 }
 
 TEST_F(CreationByName, TheLibraryGoesOnlyWhenItsLastObjectHasGone) {
+  // A second look at the loaded library, to ask it the unload question.
+  orvane::testing::ServerLibrary server;
   ComPtr<IDispatch> object;
   ASSERT_EQ(CoCreateInstance(CLSID_gif, nullptr, IID_IDispatch, reinterpret_cast<void**>(object.out())), S_OK);
-  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+  EXPECT_EQ(server.can_unload_now(), S_FALSE);
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);  // the test's own copy of the code made nothing
   EXPECT_EQ(CoFreeUnusedLibraries(), 0);  // still in use: kept
+  ComPtr<IClassFactory> factory;
+  ASSERT_EQ(CoGetClassObject(CLSID_gif, IID_IClassFactory, reinterpret_cast<void**>(factory.out())), S_OK);
+  ASSERT_EQ(factory->LockServer(1), S_OK);
   object.reset();
-  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  EXPECT_EQ(server.can_unload_now(), S_FALSE);  // locked
+  EXPECT_EQ(CoFreeUnusedLibraries(), 0);
+  ASSERT_EQ(factory->LockServer(0), S_OK);
+  factory.reset();
+  EXPECT_EQ(server.can_unload_now(), S_OK);
   EXPECT_EQ(CoFreeUnusedLibraries(), 1);
   EXPECT_EQ(CoFreeUnusedLibraries(), 0);  // nothing loaded any more
 }
@@ -123,10 +137,8 @@ TEST_F(CreationByName, CInterfaceCreatesByNameAndReportsFailures) {
   ASSERT_EQ(orvane_gif_invoke(gif, "Version", ORVANE_CALL_GET, nullptr, 0, &result, nullptr), S_OK);
   std::string version(result.data, result.size);
   orvane_free(result.data);
-  EXPECT_EQ(version.find(ORVANE_64BIT ? "(64 bit)" : "(32 bit)") != std::string::npos, true) << version;
-  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+  EXPECT_NE(version.find(ORVANE_64BIT ? "(64 bit)" : "(32 bit)"), std::string::npos) << version;
   orvane_gif_release(gif);
-  EXPECT_EQ(DllCanUnloadNow(), S_OK);
   EXPECT_EQ(CoFreeUnusedLibraries(), 0);  // the release let the library go already
 
   gif = reinterpret_cast<orvane_gif*>(1);

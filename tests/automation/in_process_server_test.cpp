@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "automation/gif_type_info.h"
@@ -17,6 +18,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/registry.h"
 #include "support/registry_sandbox.h"
+#include "support/server_library.h"
 
 namespace {
 
@@ -164,27 +166,27 @@ TEST(InProcessServer, RegistrationWritesExactlyTheServerEntries) {
 
 TEST(InProcessServer, RegisterAndUnregisterThroughTheExports) {
   RegistrySandbox sandbox;
+  orvane::testing::ServerLibrary server;
+  ASSERT_TRUE(server.complete()) << server.library.error();
   UpdateRegistry([](RegistryTree& t) { t.SetValue("CLSID\\{SOMEONE-ELSE}", "", "keep"); });
-  ASSERT_EQ(DllRegisterServer(), S_OK);
+  ASSERT_EQ(server.register_server(), S_OK);
   const RegistryTree registered = ReadRegistry();
   const auto path = registered.Value("CLSID\\" + FormatGuid(CLSID_gif) + "\\InprocServer32");
   ASSERT_TRUE(path);
   // The library registers the file it was loaded from, by its full path.
-  EXPECT_TRUE(std::filesystem::path(*path).is_absolute());
-  EXPECT_TRUE(std::filesystem::equivalent(*path, std::string(ORVANE_BINARY_DIR) + "/" +
-                                                     (ORVANE_64BIT ? "libOrvaneLib64.so" : "libOrvaneLib.so")));
+  EXPECT_EQ(*path, orvane::testing::ServerLibraryPath());
   auto expected = ExpectedEntries(*path);
   expected["CLSID\\{SOMEONE-ELSE}|"] = "keep";
   EXPECT_EQ(AllValues(registered), expected);
 
-  ASSERT_EQ(DllRegisterServer(), S_OK);  // again: the same entries, nothing doubled
+  ASSERT_EQ(server.register_server(), S_OK);  // again: the same entries, nothing doubled
   EXPECT_EQ(ReadRegistry(), registered);
 
-  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  ASSERT_EQ(server.unregister_server(), S_OK);
   const RegistryTree after = ReadRegistry();
   EXPECT_EQ(AllValues(after), (std::map<std::string, std::string>{{"CLSID\\{SOMEONE-ELSE}|", "keep"}}));
   EXPECT_FALSE(after.HasKey("TypeLib\\" + FormatGuid(LIBID_OrvaneLib)));
-  EXPECT_EQ(DllUnregisterServer(), S_OK);  // nothing left to remove is fine
+  EXPECT_EQ(server.unregister_server(), S_OK);  // nothing left to remove is fine
 }
 
 TEST(InProcessServer, UnregisteringKeepsTheOtherBuildsEntries) {
@@ -290,6 +292,24 @@ TEST(InProcessServer, TypeLibraryDescribesItselfAndHoldsEveryType) {
   EXPECT_EQ(lib->GetTypeInfo(8, &none), TYPE_E_ELEMENTNOTFOUND);
   EXPECT_EQ(lib->GetTypeInfoOfGuid(GUID_NULL, &none), TYPE_E_ELEMENTNOTFOUND);
   EXPECT_EQ(lib->GetDocumentation(8, nullptr, nullptr, nullptr, nullptr), TYPE_E_ELEMENTNOTFOUND);
+}
+
+TEST(InProcessServer, ExportsOnlyTheServerEntryPointsAndTheCInterface) {
+  const std::string listing = ::testing::TempDir() + "/exports.txt";
+  const std::string cmd = "nm -D --defined-only '" + orvane::testing::ServerLibraryPath() + "' > '" + listing + "'";
+  if (std::system("nm --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "nm not installed";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(listing);
+  std::set<std::string> names;
+  std::string address, kind, name;
+  while (in >> address >> kind >> name)
+    if (name.front() != '_') names.insert(name);  // the runtime's and the sanitizers' own
+  std::set<std::string> others;
+  for (const std::string& n : names)
+    if (n.rfind("orvane_", 0) != 0) others.insert(n);
+  EXPECT_EQ(others, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                           "DllUnregisterServer"}));
+  EXPECT_TRUE(names.contains("orvane_gif_create_by_name"));
 }
 
 }  // namespace
