@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap_handles.h"
 #include "platform/registry.h"
+#include "support/photo_picture.h"
 #include "support/registry_sandbox.h"
 
 namespace {
@@ -45,7 +47,7 @@ std::string Slurp(const std::string& path) {
 
 ProgramRun Program(const RegistrySandbox& sandbox, const std::string& program, const std::vector<std::string>& args) {
   const std::string out = sandbox.dir() / "out", err = sandbox.dir() / "err";
-  std::string cmd = Quote(kBin + "/" + program);
+  std::string cmd = Quote(program.front() == '/' ? program : kBin + "/" + program);
   for (const auto& a : args) cmd += " " + Quote(a);
   cmd += " >" + Quote(out) + " 2>" + Quote(err);
   const int raw = std::system(cmd.c_str());
@@ -100,6 +102,43 @@ TEST(OrvaneRegsvr, ExitCodesTellWhatWentWrong) {
   EXPECT_NE(failed.err.find(impossible), std::string::npos) << failed.err;
 }
 
+// With the other flavour's build at hand (the 32-bit build is configured with
+// the 64-bit one's folder), both register in one registry, each with its own
+// identifiers, and neither touches the other's entries.
+TEST(OrvaneRegsvr, BothFlavoursRegisterSideBySide) {
+  const std::string peer = ORVANE_PEER_BINARY_DIR;
+  if (peer.empty()) GTEST_SKIP() << "no other flavour's build configured";
+  const bool peer_is_64 = !ORVANE_64BIT;
+  const std::string peer_server = peer + (peer_is_64 ? "/libOrvaneLib64.so" : "/libOrvaneLib.so");
+  const std::string peer_progid = peer_is_64 ? "OrvaneLib64.gif" : "OrvaneLib.gif";
+  const std::string peer_clsid = peer_is_64 ? "{F63EFD6D-D51E-4B7C-B444-1B12EF3E7AD4}"
+                                            : "{127EE299-9776-46F3-B7D3-4B83965C42E3}";
+  RegistrySandbox sandbox;
+  // Each library is registered by its own build's tool, as each width needs its own.
+  ASSERT_EQ(Program(sandbox, peer + "/orvane-regsvr", {"-s", peer_server}).status, 0);
+  ASSERT_EQ(Program(sandbox, "orvane-regsvr", {"-s", kServer}).status, 0);
+  const auto both = ReadRegistry();
+  EXPECT_EQ(both.Value("CLSID\\" + kClsid + "\\InprocServer32"), kServer);
+  EXPECT_EQ(both.Value("CLSID\\" + peer_clsid + "\\InprocServer32"), peer_server);
+  EXPECT_EQ(both.Value(kProgId + "\\Clsid"), kClsid);
+  EXPECT_EQ(both.Value(peer_progid + "\\Clsid"), peer_clsid);
+
+  const ProgramRun ours = Program(sandbox, "orvane", {"--progid", kProgId, "Version"});
+  const ProgramRun theirs = Program(sandbox, peer + "/orvane", {"--progid", peer_progid, "Version"});
+  EXPECT_NE(ours.out.find(ORVANE_64BIT ? "(64 bit)" : "(32 bit)"), std::string::npos) << ours.err;
+  EXPECT_NE(theirs.out.find(peer_is_64 ? "(64 bit)" : "(32 bit)"), std::string::npos) << theirs.err;
+  // A client of one width cannot load the other width's library: a clear failure, no crash.
+  const ProgramRun crossed = Program(sandbox, "orvane", {"--progid", peer_progid, "Version"});
+  EXPECT_EQ(crossed.status, 1);
+  EXPECT_NE(crossed.err.find("0x800401F9"), std::string::npos) << crossed.err;
+
+  ASSERT_EQ(Program(sandbox, "orvane-regsvr", {"-u", "-s", kServer}).status, 0);
+  const auto after = ReadRegistry();
+  EXPECT_FALSE(after.HasKey("CLSID\\" + kClsid));
+  EXPECT_EQ(after.Value("CLSID\\" + peer_clsid + "\\InprocServer32"), peer_server);
+  EXPECT_EQ(after.Value(peer_progid + "\\Clsid"), peer_clsid);
+}
+
 TEST(OrvaneClientByName, ProgIdAndClsidReachTheSameServer) {
   RegistrySandbox sandbox;
   ASSERT_EQ(Program(sandbox, "orvane-regsvr", {"-s", kServer}).status, 0);
@@ -110,6 +149,18 @@ TEST(OrvaneClientByName, ProgIdAndClsidReachTheSameServer) {
   ASSERT_EQ(by_clsid.status, 0) << by_clsid.err;
   EXPECT_EQ(by_progid.out, in_process.out + "0\n1\n");
   EXPECT_EQ(by_clsid.out, in_process.out);
+
+  // Bitmaps travel as handles of the object's own library, made and read there.
+  const std::string picture = sandbox.dir() / "in.png", back = sandbox.dir() / "back.png";
+  const auto handle = orvane::platform::CreateBitmapHandle(orvane::bench::PhotoLikePicture(21, 13));
+  orvane::platform::SaveBitmapHandle(handle, picture);
+  orvane::platform::DestroyBitmapHandle(handle);
+  const ProgramRun bitmaps = Program(sandbox, "orvane", {"--progid", kProgId, "AddFrame",
+                                                         "FrameHandle(0) = Bitmap(\"" + picture + "\")",
+                                                         "FrameWidth(0)", "FrameHandle(0) > " + back});
+  EXPECT_EQ(bitmaps.status, 0) << bitmaps.err;
+  EXPECT_EQ(bitmaps.out, "0\n21\n");
+  EXPECT_TRUE(std::filesystem::exists(back));
 
   const ProgramRun unknown = Program(sandbox, "orvane", {"--progid", "Nobody.gif", "Version"});
   EXPECT_EQ(unknown.status, 1);
