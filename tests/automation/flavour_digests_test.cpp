@@ -16,6 +16,7 @@
 
 #include "automation/gif_fixture.h"
 #include "platform/bitmap_handles.h"
+#include "platform/portable_math.h"
 #include "support/photo_picture.h"
 
 namespace {
@@ -82,6 +83,17 @@ using Case = std::function<void(GifObject&, Digest&)>;
 
 std::map<std::string, Case> Cases() {
   std::map<std::string, Case> cases;
+  // The functions every picture-deciding computation should use: their bits
+  // over a sweep of arguments, as the library computes them.
+  cases["portable-math"] = [](GifObject&, Digest& digest) {
+    using namespace orvane::platform;
+    for (int i = -20000; i < 20000; ++i) {
+      const double x = i * 0.00137 + 0.001;
+      const double values[] = {PortableSin(x), PortableCos(x),      PortableTan(x / 3), PortableAtan2(x, 1.7),
+                               PortableExp(x / 10), PortableLog(std::fabs(x)), PortablePow(std::fabs(x), 1.37)};
+      digest.Add(std::string_view(reinterpret_cast<const char*>(values), sizeof values));
+    }
+  };
   for (const int depth : {1, 4, 8}) {
     cases["quantize-" + std::to_string(depth) + "bit"] = [depth](GifObject& gif, Digest& digest) {
       PhotoFrame(gif, digest, depth);
