@@ -2,7 +2,9 @@
 # against Debian's i386 multiarch packages (scripts/install-deps.sh installs
 # them). Floating point goes through SSE2 as on x86-64, not through the x87
 # unit with its 80-bit intermediates, so both builds compute the same results.
-set(ORVANE_I386_FLAGS "-m32 -msse2 -mfpmath=sse")
+# File sizes and offsets are 64-bit as on x86-64, so files past 2 GiB are
+# measured and refused like anywhere else instead of failing to be opened.
+set(ORVANE_I386_FLAGS "-m32 -msse2 -mfpmath=sse -D_FILE_OFFSET_BITS=64")
 set(CMAKE_C_FLAGS_INIT "${ORVANE_I386_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${ORVANE_I386_FLAGS}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32")
