@@ -11,8 +11,11 @@ namespace orvane::platform {
 
 DynamicLibrary::DynamicLibrary(const std::string& path) {
   // Symbols stay local so that two flavours of one library, loaded side by
-  // side, never bind to each other's internals.
-  handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // side, never bind to each other's internals. The mapping itself is never
+  // removed: a server brings libraries (HTTP, TLS, fonts) that register exit
+  // handlers and thread destructors and crash the process at exit once their
+  // code is gone. Unloading releases the handle; the pages stay.
+  handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle_) {
     const char* why = ::dlerror();
     error_ = why ? why : "cannot load " + path;
