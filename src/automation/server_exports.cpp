@@ -2,7 +2,10 @@
 // every failure into a status: nothing may escape into the loading client.
 #include "automation/server_exports.h"
 
+#if !defined(_WIN32)
+
 #include <exception>
+#include <type_traits>
 
 #include "automation/class_factory.h"
 #include "automation/identifiers.h"
@@ -53,3 +56,5 @@ HRESULT DllRegisterServer() {
 HRESULT DllUnregisterServer() {
   return ChangeRegistration([](RegistryTree& tree) { orvane::automation::RemoveServerEntries(tree); });
 }
+
+#endif  // !_WIN32

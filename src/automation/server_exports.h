@@ -9,6 +9,9 @@
 #include "platform/automation/guid.h"
 #include "platform/automation/hresult.h"
 
+// On Windows the platform's own headers declare these four with its own
+// types; the Windows flavour defines them against those declarations.
+#if !defined(_WIN32)
 extern "C" {
 
 /* The factory of `gif` as the interface asked for; CLASS_E_CLASSNOTAVAILABLE
@@ -21,5 +24,6 @@ ORVANE_API orvane::platform::HRESULT DllCanUnloadNow();
 ORVANE_API orvane::platform::HRESULT DllRegisterServer();
 ORVANE_API orvane::platform::HRESULT DllUnregisterServer();
 }
+#endif
 
 #endif

@@ -17,6 +17,11 @@ BitmapService LocalBitmaps() {
           [](HBITMAP h) { platform::DestroyBitmapHandle(h); }};
 }
 
+BitmapService& Bitmaps() {
+  static BitmapService chosen = LocalBitmaps();
+  return chosen;
+}
+
 std::optional<BitmapService> ServerBitmaps(const platform::CLSID& clsid) {
   std::optional<std::string> path;
   try {

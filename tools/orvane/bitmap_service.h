@@ -24,6 +24,9 @@ struct BitmapService {
 // The client's own handle table.
 BitmapService LocalBitmaps();
 
+// The table the client's steps use: its own unless main chose the server's.
+BitmapService& Bitmaps();
+
 // The handle table of the library registered for `clsid`; nothing when that
 // library cannot be loaded or has no bitmap functions.
 std::optional<BitmapService> ServerBitmaps(const platform::CLSID& clsid);

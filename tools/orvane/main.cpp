@@ -9,6 +9,8 @@
 
 #include "automation/identifiers.h"
 #include "automation/igif.h"
+#include "bitmap_service.h"
+#include "platform/automation/class_objects.h"
 #include "commands.h"
 #include "member_listing.h"
 #include "platform/bitmap.h"
@@ -23,8 +25,8 @@ using namespace orvane;
 using namespace orvane::platform;
 
 constexpr const char* kUsage =
-    "usage: orvane [--keep-going] [--echo] [--list] STEP...\n"
-    "       orvane [--keep-going] [--echo] -f SCRIPT\n";
+    "usage: orvane [--progid NAME] [--keep-going] [--echo] [--list] STEP...\n"
+    "       orvane [--progid NAME] [--keep-going] [--echo] -f SCRIPT\n";
 
 // The rest of --help: what help2man turns into the manual page.
 constexpr const char* kHelp =
@@ -38,6 +40,8 @@ constexpr const char* kHelp =
     "  --list         print the member table: number, DISPID, name, kind, arguments, result\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the version and exit\n"
+    "  --progid NAME  (first) create the object through the registry: NAME is a\n"
+    "                 programmatic identifier (OrvaneLib64.gif) or a class identifier\n"
     "\n"
     "Steps:\n"
     "  Name | Name(a, b, ...) | Name = v | Name(a, ...) = v, each optionally followed by > PATH\n"
@@ -125,12 +129,36 @@ std::string VersionNumber(const std::string& text) {
   return text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
 }
 
+// --progid NAME, first on the line: the object comes from the library the
+// registry names for NAME (a programmatic or a class identifier), and the
+// bitmap handles of the steps from that library's table.
+bool CreateByName(const std::string& name, ComPtr<automation::Igif>* gif) {
+  CLSID clsid;
+  HRESULT hr = CLSIDFromName(Utf8ToUtf16(name), &clsid);
+  if (SUCCEEDED(hr)) hr = CoCreateInstance(clsid, nullptr, automation::IID_Igif, reinterpret_cast<void**>(gif->out()));
+  if (FAILED(hr)) {
+    cli::ReportError("Cannot create " + name + ": " + StatusText(hr), hr);
+    return false;
+  }
+  if (auto server = cli::ServerBitmaps(clsid)) cli::Bitmaps() = std::move(*server);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   ComPtr<automation::Igif> gif;
-  if (FAILED(automation::CreateGifObject(automation::IID_Igif, reinterpret_cast<void**>(gif.out())))) {
+  if (argc >= 2 && std::string(argv[1]) == "--progid") {
+    if (argc < 3) {
+      std::cerr << kUsage << cli::kCommandUsage;
+      return 2;
+    }
+    if (!CreateByName(argv[2], &gif)) return 1;
+    argv[2] = argv[0];  // the rest reads as if the two words were not there
+    argv += 2;
+    argc -= 2;
+  } else if (FAILED(automation::CreateGifObject(automation::IID_Igif, reinterpret_cast<void**>(gif.out())))) {
     cli::ReportError("Cannot create the gif object.", E_FAIL);
     return 1;
   }

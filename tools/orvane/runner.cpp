@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "automation/member_info.h"
+#include "bitmap_service.h"
 #include "platform/bitmap_files.h"
 #include "platform/bitmap_handles.h"
 #include "platform/errors.h"
@@ -169,14 +170,14 @@ bool Runner::Emit(const Variant& result, const std::string& path) {
         WriteBytes(std::cout, EncodePng(*bitmap));
         std::cout.flush();
       } else {
-        SaveBitmapHandle(handle, path);
+        Bitmaps().save(handle, path);
       }
     } catch (const std::exception& e) {
-      DestroyBitmapHandle(handle);
+      Bitmaps().destroy(handle);
       Report(path + ": " + e.what(), E_FAIL);
       return false;
     }
-    DestroyBitmapHandle(handle);
+    Bitmaps().destroy(handle);
     return true;
   }
   std::vector<std::uint8_t> bytes;

@@ -1,5 +1,6 @@
 #include "step.h"
 
+#include "bitmap_service.h"
 #include "platform/bitmap_handles.h"
 #include "platform/files.h"
 
@@ -236,7 +237,7 @@ class Reader {
     const std::string name = Utf16ToUtf8(BstrView(s.get()->bstrVal));
     platform::HBITMAP handle = 0;
     try {
-      handle = name == "-" ? platform::LoadBitmapHandleFromBytes(ReadInput(name)) : platform::LoadBitmapHandle(name);
+      handle = name == "-" ? platform::LoadBitmapHandleFromBytes(ReadInput(name)) : Bitmaps().load(name);
     } catch (const SyntaxError&) {
       throw;
     } catch (const std::exception& e) {
