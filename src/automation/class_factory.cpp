@@ -35,7 +35,7 @@ class GifClassFactory final : public IClassFactory {
     return CreateGifObject(riid, ppv);
   }
 
-  HRESULT LockServer(BOOL lock) override {
+  HRESULT LockServer(platform::BOOL lock) override {
     if (lock) {
       ++locks_;
     } else {
