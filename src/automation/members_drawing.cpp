@@ -6,6 +6,13 @@ namespace orvane::automation {
 
 using namespace platform;
 
+// A text size of N asks for characters N pixels high; 0 leaves the height
+// to the font layer's default. The negation wraps for the one value that
+// has no positive partner.
+void Tgif::ApplyTextSize() {
+  FGif->FFont.Height = static_cast<std::int32_t>(-static_cast<std::int64_t>(FTextSize));
+}
+
 HRESULT Tgif::get_Pixel(std::int32_t X, std::int32_t Y, std::int32_t Index, BSTR* Value) {
   return Returning(Value, [&] { return ColourToText(FGif->GetPixel(X, Y, Index)); });
 }
@@ -67,16 +74,25 @@ HRESULT Tgif::DrawPolygon(std::int32_t Index) {
   return Guarded([&] { FGif->DrawPolygon(Index); });
 }
 
-HRESULT Tgif::DrawText(std::int32_t /*X*/, std::int32_t /*Y*/, std::int32_t /*Index*/, BSTR /*Text*/) {
-  return Guarded([] { NotImplementedYet(); });
+HRESULT Tgif::DrawText(std::int32_t X, std::int32_t Y, std::int32_t Index, BSTR Text) {
+  return Guarded([&] {
+    ApplyTextSize();
+    FGif->DrawText(X, Y, Index, TextIn(Text));
+  });
 }
 
-HRESULT Tgif::get_TextWidth(BSTR /*Text*/, std::int32_t* Value) {
-  return Returning(Value, []() -> std::int32_t { NotImplementedYet(); });
+HRESULT Tgif::get_TextWidth(BSTR Text, std::int32_t* Value) {
+  return Returning(Value, [&] {
+    ApplyTextSize();
+    return FGif->TextWidth(TextIn(Text));
+  });
 }
 
-HRESULT Tgif::get_TextHeight(BSTR /*Text*/, std::int32_t* Value) {
-  return Returning(Value, []() -> std::int32_t { NotImplementedYet(); });
+HRESULT Tgif::get_TextHeight(BSTR Text, std::int32_t* Value) {
+  return Returning(Value, [&] {
+    ApplyTextSize();
+    return FGif->TextHeight(TextIn(Text));
+  });
 }
 
 }  // namespace orvane::automation

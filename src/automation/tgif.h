@@ -70,6 +70,8 @@ class Tgif final : public Igif, public platform::ISupportErrorInfo, public platf
   // Frame index check: "Index out of range." outside 0..FrameCount-1.
   image::TGIFFrame& CheckedFrame(int index) const;
   void CheckFrameIndex(int index) const;
+  // The image font's height from TextSize, before text is drawn or measured.
+  void ApplyTextSize();
   // 2, 16 or 256, following the image's colour depth.
   int ColourTableSize() const;
   void CheckColourIndex(int index, const char* message) const;

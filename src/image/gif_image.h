@@ -16,6 +16,7 @@
 #include "image/gif_types.h"
 #include "image/graphic.h"
 #include "platform/canvas.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
 
 namespace orvane::image {
@@ -148,6 +149,18 @@ class TvkGIFImage : public TGraphic {
   // frame's local table or else the global one, unless the frame's table
   // already holds it or every entry is in use. No index check of its own.
   void EnsureColour(int FrameIndex, TColor Colour);
+  // --- text (frame_text.cpp) ----------------------------------------------
+  // Writes Text with its reference point at (X, Y) of the frame's bitmap, in
+  // the image's font, angle, colours, justification and wrapping; with
+  // antialiasing through a 24-bit copy that comes back with a new local table.
+  void DrawText(std::int32_t X, std::int32_t Y, int Index, std::u16string_view Text);
+  // Width of the widest line, and line count times line height, unturned.
+  std::int32_t TextWidth(std::u16string_view Text) const;
+  std::int32_t TextHeight(std::u16string_view Text) const;
+  // The logical-font record of the current font settings; smoothing only
+  // when asked for and drawing.
+  platform::TLogFont LogFont(bool Drawing) const;
+
   // Checks Index, makes the pen and brush colours available and gives back a
   // canvas on the frame's bitmap with the image's pen and brush.
   platform::TCanvas PrepareCanvas(int Index);

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/bitmap.h"
 #include "platform/bitmap_view.h"
@@ -33,6 +34,8 @@
 #include "platform/rect.h"
 
 namespace orvane::platform {
+
+class TFontHandle;
 
 // The platform's invalid-colour value: what a pixel read outside the bitmap
 // gives.
@@ -106,6 +109,25 @@ class TCanvas {
   // The colour as this bitmap stores it.
   TInk Resolve(TColor colour) const;
 
+  // --- text (canvas_text.cpp)
+  // The font text is written in, and its colour; the font must outlive its
+  // use here.
+  void SelectFont(const TFontHandle* font, TColor colour);
+  const TFontHandle* Font() const { return font_; }
+  // One line with the top-left of its first character cell at (x, y), turned
+  // counter-clockwise about that point by the font's escapement. With a solid
+  // brush the cells are backed with the brush colour first. Smoothed glyphs
+  // are blended on true-colour bitmaps; on paletted ones a pixel takes the
+  // text colour when it is at least half covered.
+  void TextOut(std::int32_t x, std::int32_t y, std::u16string_view text);
+  // Format flags of DrawTextRect.
+  static constexpr unsigned DT_CENTER = 1, DT_RIGHT = 2, DT_WORDBREAK = 16, DT_NOCLIP = 256;
+  // Lines from the top of the rectangle, one line height apart, each placed
+  // left, centred or right within it; with DT_WORDBREAK broken at spaces to
+  // fit its width (a longer word keeps a line of its own); clipped to it
+  // unless DT_NOCLIP. The layout does not turn with the font.
+  void DrawTextRect(const TRect& rect, std::u16string_view text, unsigned format);
+
   // --- raw painting for the primitives and text (view coordinates, clipped)
   // Pixels x0..x1 inclusive of row y, with the ink, or only where the 8 x 8
   // pattern has a bit (null: every pixel).
@@ -124,6 +146,8 @@ class TCanvas {
   TBitmapView view_;
   TRect clip_;
   TPoint penPos_;
+  const TFontHandle* font_ = nullptr;
+  TColor fontColour_ = 0;
 };
 
 }  // namespace orvane::platform

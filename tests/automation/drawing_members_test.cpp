@@ -49,5 +49,38 @@ TEST(DrawingMembers, ShapesPixelsAndFailures) {
   EXPECT_EQ(gif.Call(u"Pixel", {Variant::I4(0), Variant::I4(0), Variant::I4(1)}).description, "Index out of range.");
 }
 
+TEST(DrawingMembers, TextIsMeasuredAndDrawnAtTheTextSize) {
+  GifObject gif;
+  const auto measure = [&](const char16_t* member, const char16_t* text) {
+    const CallResult r = gif.Call(member, {Variant::Str(text)});
+    EXPECT_EQ(r.hr, S_OK);
+    return r.value.get()->lVal;
+  };
+  ASSERT_EQ(gif.Put(u"TextSize", Variant::I4(16)).hr, S_OK);
+  const LONG width16 = measure(u"TextWidth", u"Hello"), height16 = measure(u"TextHeight", u"Hello");
+  EXPECT_EQ(height16, 18);
+  EXPECT_EQ(measure(u"TextHeight", u"AB\r\n"), 2 * height16);
+  EXPECT_EQ(measure(u"TextWidth", u""), 0);
+  ASSERT_EQ(gif.Put(u"TextSize", Variant::I4(32)).hr, S_OK);
+  EXPECT_GT(measure(u"TextWidth", u"Hello"), width16);
+  EXPECT_GT(measure(u"TextHeight", u"Hello"), height16);
+  ASSERT_EQ(gif.Put(u"TextSize", Variant::I4(0)).hr, S_OK);
+  EXPECT_EQ(measure(u"TextWidth", u"Hello"), width16) << "the default is 16-pixel characters";
+
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
+  ASSERT_EQ(gif.Call(u"ClearImage", {Variant::I4(60), Variant::I4(24), Variant::I4(0)}).hr, S_OK);
+  EXPECT_EQ(gif.Call(u"DrawText", {Variant::I4(0), Variant::I4(0), Variant::I4(1), Variant::Str(u"x")}).description,
+            "Index out of range.");
+  ASSERT_EQ(gif.Put(u"PenColor", Variant::Str(u"0000FF")).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"DrawText", {Variant::I4(2), Variant::I4(2), Variant::I4(0), Variant::Str(u"Hello")}).hr, S_OK);
+  int blue = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const CallResult r = gif.Call(u"Pixel", {Variant::I4(x), Variant::I4(y), Variant::I4(0)});
+      blue += std::u16string(BstrView(r.value.get()->bstrVal)) == u"0000FF";
+    }
+  EXPECT_GT(blue, 20);
+}
+
 }  // namespace
 }  // namespace orvane::automation::testing
