@@ -35,7 +35,7 @@ void SplitTextLines(std::u16string_view text, TWideStringList& lines) {
 }
 
 void TextLines(platform::TCanvas& canvas, std::u16string_view text, std::int32_t x, std::int32_t y,
-               TTextJustification justify, bool draw, std::int32_t& width, std::int32_t& height) {
+               TLineAlignment justify, bool draw, std::int32_t& width, std::int32_t& height) {
   if (text.empty() || !canvas.Font()) return;
   const platform::TFontHandle& font = *canvas.Font();
   const std::int64_t lineHeight = font.Metrics().tmHeight;
@@ -59,8 +59,8 @@ void TextLines(platform::TCanvas& canvas, std::u16string_view text, std::int32_t
   const double c = std::cos(a), s = std::sin(a);
   for (std::int32_t k = 0; k < lines.Count(); ++k) {
     const std::int32_t w = extents[static_cast<std::size_t>(k)];
-    const double f = justify == TTextJustification::tjCentre ? (width - w) / 2
-                     : justify == TTextJustification::tjRight ? width - w
+    const double f = justify == TLineAlignment::Centre ? (width - w) / 2
+                     : justify == TLineAlignment::Right ? width - w
                                                               : 0;
     const double kh = static_cast<double>(k) * static_cast<double>(lineHeight);
     // Rounded halves to even; positions beyond the 32-bit range saturate.

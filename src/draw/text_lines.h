@@ -10,6 +10,9 @@
 
 namespace orvane::draw {
 
+// Where a line sits against the widest line of its block.
+enum class TLineAlignment : std::uint8_t { Left, Centre, Right };
+
 // The lines of a text. A carriage return or line feed ends a line (the two
 // together, in either order, count as one break); a break as the very last
 // character ends nothing, so "AB" + CR gives one line and "AB" + CR + LF two
@@ -22,6 +25,6 @@ void SplitTextLines(std::u16string_view text, TWideStringList& lines);
 // heights down, the whole block turned by the font's escapement about
 // (x, y). An empty text changes nothing, `width` and `height` included.
 void TextLines(platform::TCanvas& canvas, std::u16string_view text, std::int32_t x, std::int32_t y,
-               TTextJustification justify, bool draw, std::int32_t& width, std::int32_t& height);
+               TLineAlignment justify, bool draw, std::int32_t& width, std::int32_t& height);
 
 }  // namespace orvane::draw

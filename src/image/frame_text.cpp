@@ -31,6 +31,18 @@ platform::TLogFont TvkGIFImage::LogFont(bool Drawing) const {
   return lf;
 }
 
+namespace {
+
+draw::TLineAlignment AlignmentOf(TTextJustification justify) {
+  switch (justify) {
+    case TTextJustification::tjCentre: return draw::TLineAlignment::Centre;
+    case TTextJustification::tjRight: return draw::TLineAlignment::Right;
+    default: return draw::TLineAlignment::Left;
+  }
+}
+
+}  // namespace
+
 void TvkGIFImage::DrawText(std::int32_t X, std::int32_t Y, int Index, std::u16string_view Text) {
   CheckFrameIndex(Index);
   if (Text.empty()) return;
@@ -55,7 +67,7 @@ void TvkGIFImage::DrawText(std::int32_t X, std::int32_t Y, int Index, std::u16st
   canvas.SelectFont(&font, FPenColour);
   if (!FTextWrap) {
     std::int32_t width = 0, height = 0;
-    draw::TextLines(canvas, Text, X, Y, FTextJustify, true, width, height);
+    draw::TextLines(canvas, Text, X, Y, AlignmentOf(FTextJustify), true, width, height);
   } else {
     const std::int64_t across = FTextRectX != 0 ? FTextRectX : frame.GetWidth();
     const platform::TRect rect{X, Y, platform::TRect::Clamp32(std::int64_t{X} + across),
@@ -95,7 +107,7 @@ void Measure(const platform::TLogFont& lf, std::u16string_view text, std::int32_
   TCanvas canvas{platform::TBitmapView(empty)};
   const platform::TFontHandle font(lf);
   canvas.SelectFont(&font, 0);
-  draw::TextLines(canvas, text, 0, 0, TTextJustification::tjLeft, false, width, height);
+  draw::TextLines(canvas, text, 0, 0, draw::TLineAlignment::Left, false, width, height);
 }
 
 }  // namespace

@@ -116,12 +116,12 @@ TEST(TextLines, MeasuresLinesInTheFontsOwnLineHeight) {
   };
   for (const Case& k : cases) {
     std::int32_t w = -1, hh = -1;
-    TextLines(canvas, k.text, 0, 0, TTextJustification::tjLeft, false, w, hh);
+    TextLines(canvas, k.text, 0, 0, TLineAlignment::Left, false, w, hh);
     EXPECT_EQ(w, k.width);
     EXPECT_EQ(hh, k.height);
   }
   std::int32_t w = -7, hh = -7;
-  TextLines(canvas, u"", 0, 0, TTextJustification::tjLeft, false, w, hh);
+  TextLines(canvas, u"", 0, 0, TLineAlignment::Left, false, w, hh);
   EXPECT_EQ(w, -7) << "an empty text leaves the results alone";
   EXPECT_GT(font.Extent(u"BB"), font.Extent(u"B"));
 }
@@ -130,21 +130,21 @@ TEST(TextLines, JustifiesAgainstTheWidestLineAndTurnsTheBlock) {
   struct Case {
     const char* name;
     std::int32_t tenths;
-    TTextJustification justify;
+    TLineAlignment justify;
   };
   const std::vector<Case> cases = {
-      {"left", 0, TTextJustification::tjLeft},
-      {"centre", 0, TTextJustification::tjCentre},
-      {"right", 0, TTextJustification::tjRight},
-      {"turned 90, left", 900, TTextJustification::tjLeft},
-      {"turned 90, right", 900, TTextJustification::tjRight},
+      {"left", 0, TLineAlignment::Left},
+      {"centre", 0, TLineAlignment::Centre},
+      {"right", 0, TLineAlignment::Right},
+      {"turned 90, left", 900, TLineAlignment::Left},
+      {"turned 90, right", 900, TLineAlignment::Right},
   };
   for (const Case& k : cases) {
     const platform::TFontHandle font(Arial(-16, k.tenths));
     const int h = font.Metrics().tmHeight;
     const int wa = font.Extent(u"A"), wb = font.Extent(u"BBBB");
-    const int f = k.justify == TTextJustification::tjCentre ? (wb - wa) / 2
-                  : k.justify == TTextJustification::tjRight ? wb - wa
+    const int f = k.justify == TLineAlignment::Centre ? (wb - wa) / 2
+                  : k.justify == TLineAlignment::Right ? wb - wa
                                                              : 0;
     TBitmap laid = White(120, 120), expected = White(120, 120);
     TCanvas c1{TBitmapView(laid)}, c2{TBitmapView(expected)};
