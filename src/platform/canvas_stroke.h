@@ -29,7 +29,7 @@ const std::uint8_t* HatchPattern(TBrushStyle style);
 // The pen as the outline code uses it: resolved colour, effective width (at
 // least 1), and the dash pattern (solid for wide pens).
 struct TStroke {
-  TStroke(const TCanvas& canvas);
+  explicit TStroke(const TCanvas& canvas);
   bool Visible() const { return visible; }
   bool Thin() const { return width == 1; }
   TInk ink;
