@@ -90,13 +90,20 @@ void TCanvas::TextOut(std::int32_t x, std::int32_t y, std::u16string_view text) 
   if (Brush.Style == TBrushStyle::bsSolid) FillBand(*this, turn, 0, total, 0, m.tmHeight, Resolve(Brush.Color), nullptr);
 
   const TInk ink = Resolve(fontColour_);
+  // No glyph reaches further from its pen position than this, so one whose
+  // pen position lies further outside the clip is not even rasterised.
+  const double reach = 8.0 * m.tmHeight + 8;
   for (const Placed& p : placed) {
-    const fonts::TGlyph& g = fonts::Glyph(*p.face, p.character, style);
-    if (g.width == 0 || g.height == 0) continue;
     // The glyph's pen position on the baseline, on the pixel grid.
     const double pen = static_cast<double>(p.pen);
-    const std::int64_t ox = static_cast<std::int64_t>(std::floor(turn.X(pen, m.tmAscent) + 0.5));
-    const std::int64_t oy = static_cast<std::int64_t>(std::floor(turn.Y(pen, m.tmAscent) + 0.5));
+    const double penX = turn.X(pen, m.tmAscent), penY = turn.Y(pen, m.tmAscent);
+    if (penX < clip_.Left - reach || penX > clip_.Right + reach || penY < clip_.Top - reach ||
+        penY > clip_.Bottom + reach)
+      continue;
+    const fonts::TGlyph& g = fonts::Glyph(*p.face, p.character, style);
+    if (g.width == 0 || g.height == 0) continue;
+    const std::int64_t ox = static_cast<std::int64_t>(std::floor(penX + 0.5));
+    const std::int64_t oy = static_cast<std::int64_t>(std::floor(penY + 0.5));
     const std::int64_t left = ox + g.left, top = oy - g.top;
     if (left >= clip_.Right || top >= clip_.Bottom || left + g.width <= clip_.Left || top + g.height <= clip_.Top)
       continue;
