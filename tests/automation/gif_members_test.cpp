@@ -366,13 +366,14 @@ TEST(GifObject, EveryFailingStringOrVariantMemberHandsBackAnEmptyValue) {
   }
 }
 
-TEST(GifObject, UnbuiltMembersSayNotImplemented) {
+// Every member is built now; the guard's answer for unbuilt operations is
+// checked in member_guard_test. Text measuring, the last to be built, answers.
+TEST(GifObject, TextMeasuringIsBuilt) {
   GifObject gif;
   gif.Call(u"AddFrame");
   CallResult r = gif.Call(u"TextWidth", {Variant::Str(u"abc")});
-  ASSERT_EQ(r.hr, DISP_E_EXCEPTION);
-  EXPECT_EQ(r.scode, E_NOTIMPL);
-  EXPECT_EQ(r.description, "Not implemented yet.");
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_GT(r.value.get()->lVal, 0);
 }
 
 TEST(GifObject, ByteArrayIntakeRefusesWhatIsNotAnArray) {

@@ -70,7 +70,7 @@ TEST(OrvaneCli, FailingStepStopsTheRunUnlessKeepGoing) {
   EXPECT_EQ(stop.out, "");
   EXPECT_EQ(stop.err, "error: Index out of range. (0x8000FFFF)\n");
 
-  const ProgramRun go = Orvane({"--keep-going", "ColorDepth = 2", "Nope", "TextWidth(\"a\")", "FrameCount(1)",
+  const ProgramRun go = Orvane({"--keep-going", "ColorDepth = 2", "Nope", "Pixel(0, 0, 5)", "FrameCount(1)",
                          "Delay(\"x\")", "LoopCount = 3", "LoopCount"});
   EXPECT_EQ(go.status, 1);
   EXPECT_EQ(go.out, "3\n");
@@ -82,7 +82,7 @@ TEST(OrvaneCli, FailingStepStopsTheRunUnlessKeepGoing) {
   EXPECT_EQ(got[0], "error: ColorDepth must be 1, 4 or 8. (0x8000FFFF)");
   EXPECT_EQ(got[1].rfind("error: Unknown name.", 0), 0u);
   EXPECT_EQ(got[1].substr(got[1].size() - 12), "(0x80020006)");
-  EXPECT_EQ(got[2], "error: Not implemented yet. (0x80004001)");
+  EXPECT_EQ(got[2], "error: Index out of range. (0x8000FFFF)");
   EXPECT_NE(got[3].find("(0x8002000E)"), std::string::npos);
   EXPECT_NE(got[4].find("(0x80020005)"), std::string::npos);
 }
