@@ -19,12 +19,12 @@ platform::TLogFont TvkGIFImage::LogFont(bool Drawing) const {
   double tenths = static_cast<double>(FTextAngle) * 10.0;
   tenths = std::isfinite(tenths) ? std::clamp(std::nearbyint(tenths), -2147483648.0, 2147483647.0) : 0.0;
   lf.lfEscapement = lf.lfOrientation = static_cast<std::int32_t>(tenths);
-  lf.lfWeight = (FFont.Style & platform::fsBold) ? platform::FW_BOLD : platform::FW_NORMAL;
+  lf.lfWeight = (FFont.Style & platform::fsBold) ? platform::kWeightBold : platform::kWeightNormal;
   lf.lfItalic = (FFont.Style & platform::fsItalic) ? 1 : 0;
   lf.lfUnderline = (FFont.Style & platform::fsUnderline) ? 1 : 0;
   lf.lfStrikeOut = (FFont.Style & platform::fsStrikeOut) ? 1 : 0;
-  lf.lfCharSet = platform::DEFAULT_CHARSET;
-  lf.lfQuality = Drawing && FAntialias ? platform::ANTIALIASED_QUALITY : 0;
+  lf.lfCharSet = platform::kDefaultCharSet;
+  lf.lfQuality = Drawing && FAntialias ? platform::kAntialiasedQuality : 0;
   const std::size_t n = std::min<std::size_t>(FFont.Name.size(), 31);
   std::copy_n(FFont.Name.data(), n, lf.lfFaceName);
   lf.lfFaceName[n] = 0;
@@ -72,10 +72,10 @@ void TvkGIFImage::DrawText(std::int32_t X, std::int32_t Y, int Index, std::u16st
     const std::int64_t across = FTextRectX != 0 ? FTextRectX : frame.GetWidth();
     const platform::TRect rect{X, Y, platform::TRect::Clamp32(std::int64_t{X} + across),
                                platform::TRect::Clamp32(std::int64_t{Y} + FTextRectY)};
-    unsigned format = TCanvas::DT_WORDBREAK;
-    if (FTextRectY == 0) format |= TCanvas::DT_NOCLIP;
-    if (FTextJustify == TTextJustification::tjCentre) format |= TCanvas::DT_CENTER;
-    else if (FTextJustify == TTextJustification::tjRight) format |= TCanvas::DT_RIGHT;
+    unsigned format = TCanvas::kTextWordBreak;
+    if (FTextRectY == 0) format |= TCanvas::kTextNoClip;
+    if (FTextJustify == TTextJustification::tjCentre) format |= TCanvas::kTextCentre;
+    else if (FTextJustify == TTextJustification::tjRight) format |= TCanvas::kTextRight;
     canvas.DrawTextRect(rect, Text, format);
   }
 

@@ -121,11 +121,11 @@ class TCanvas {
   // text colour when it is at least half covered.
   void TextOut(std::int32_t x, std::int32_t y, std::u16string_view text);
   // Format flags of DrawTextRect.
-  static constexpr unsigned DT_CENTER = 1, DT_RIGHT = 2, DT_WORDBREAK = 16, DT_NOCLIP = 256;
+  static constexpr unsigned kTextCentre = 1, kTextRight = 2, kTextWordBreak = 16, kTextNoClip = 256;
   // Lines from the top of the rectangle, one line height apart, each placed
-  // left, centred or right within it; with DT_WORDBREAK broken at spaces to
+  // left, centred or right within it; with kTextWordBreak broken at spaces to
   // fit its width (a longer word keeps a line of its own); clipped to it
-  // unless DT_NOCLIP. The layout does not turn with the font.
+  // unless kTextNoClip. The layout does not turn with the font.
   void DrawTextRect(const TRect& rect, std::u16string_view text, unsigned format);
 
   // --- raw painting for the primitives and text (view coordinates, clipped)

@@ -150,7 +150,7 @@ void TCanvas::DrawTextRect(const TRect& rect, std::u16string_view text, unsigned
   };
   std::vector<Line> lines;
   const auto addParagraph = [&](std::u16string_view paragraph) {
-    if (!(format & DT_WORDBREAK)) {
+    if (!(format & kTextWordBreak)) {
       lines.push_back({std::u16string(paragraph), font.Extent(paragraph)});
       return;
     }
@@ -196,13 +196,13 @@ void TCanvas::DrawTextRect(const TRect& rect, std::u16string_view text, unsigned
   }
 
   const TRect savedClip = clip_;
-  if (!(format & DT_NOCLIP)) SetClip(Intersect(rect, clip_));
+  if (!(format & kTextNoClip)) SetClip(Intersect(rect, clip_));
   const std::int64_t height = font.Metrics().tmHeight;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const Line& line = lines[k];
     std::int64_t x = rect.Left;
-    if (format & DT_CENTER) x = rect.Left + (lineWidth - line.width) / 2;
-    else if (format & DT_RIGHT) x = rect.Right - line.width;
+    if (format & kTextCentre) x = rect.Left + (lineWidth - line.width) / 2;
+    else if (format & kTextRight) x = rect.Right - line.width;
     const std::int64_t y = rect.Top + static_cast<std::int64_t>(k) * height;
     if (y > clip_.Bottom || x < INT32_MIN || x > INT32_MAX) {
       if (y > clip_.Bottom) break;

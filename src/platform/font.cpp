@@ -35,7 +35,7 @@ TFontHandle::TFontHandle(const TLogFont& logFont) : logFont_(logFont) {
   style_.em64 = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(em * 64)));
   style_.tenths = logFont_.lfEscapement % 3600;
   if (style_.tenths < 0) style_.tenths += 3600;
-  style_.antialias = logFont_.lfQuality == ANTIALIASED_QUALITY;
+  style_.antialias = logFont_.lfQuality == kAntialiasedQuality;
   scale_ = (style_.em64 / 64.0) / info.unitsPerEm;
   // The cell follows the size asked for, not its rounding to 1/64 pixel, so
   // a cell height is met exactly.

@@ -39,10 +39,10 @@ struct TLogFont {
   char16_t lfFaceName[32] = {};  // at most 31 characters and a terminating 0
 };
 
-inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
-inline constexpr std::uint8_t ANTIALIASED_QUALITY = 4;
-inline constexpr std::int32_t FW_NORMAL = 400;
-inline constexpr std::int32_t FW_BOLD = 700;
+inline constexpr std::uint8_t kDefaultCharSet = 1;
+inline constexpr std::uint8_t kAntialiasedQuality = 4;
+inline constexpr std::int32_t kWeightNormal = 400;
+inline constexpr std::int32_t kWeightBold = 700;
 
 struct TTextMetrics {
   std::int32_t tmHeight = 0;

@@ -65,7 +65,7 @@ platform::TLogFont Arial(std::int32_t height, std::int32_t tenths = 0) {
   platform::TLogFont lf;
   lf.lfHeight = height;
   lf.lfEscapement = lf.lfOrientation = tenths;
-  lf.lfWeight = platform::FW_NORMAL;
+  lf.lfWeight = platform::kWeightNormal;
   std::u16string_view name = u"Arial";
   std::copy(name.begin(), name.end(), lf.lfFaceName);
   return lf;

@@ -17,7 +17,7 @@ namespace {
 TLogFont Font(std::u16string_view name, std::int32_t height, bool bold = false, bool italic = false) {
   TLogFont lf;
   lf.lfHeight = height;
-  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfWeight = bold ? kWeightBold : kWeightNormal;
   lf.lfItalic = italic ? 1 : 0;
   std::copy(name.begin(), name.end(), lf.lfFaceName);
   return lf;
@@ -195,8 +195,8 @@ TEST(CanvasText, WordWrappedBlocks) {
     unsigned format;
     const char* name;
   };
-  for (const Case k : {Case{TCanvas::DT_WORDBREAK, "left"}, Case{TCanvas::DT_WORDBREAK | TCanvas::DT_CENTER, "centre"},
-                       Case{TCanvas::DT_WORDBREAK | TCanvas::DT_RIGHT, "right"}}) {
+  for (const Case k : {Case{TCanvas::kTextWordBreak, "left"}, Case{TCanvas::kTextWordBreak | TCanvas::kTextCentre, "centre"},
+                       Case{TCanvas::kTextWordBreak | TCanvas::kTextRight, "right"}}) {
     TBitmap b = Sheet(200, 120);
     TCanvas c{TBitmapView(b)};
     c.SelectFont(&font, 0);
@@ -212,13 +212,13 @@ TEST(CanvasText, WordWrappedBlocks) {
   TBitmap open = Sheet(200, 120);
   TCanvas co{TBitmapView(open)};
   co.SelectFont(&font, 0);
-  co.DrawTextRect({50, 10, 150, 10}, text, TCanvas::DT_WORDBREAK | TCanvas::DT_NOCLIP);
+  co.DrawTextRect({50, 10, 150, 10}, text, TCanvas::kTextWordBreak | TCanvas::kTextNoClip);
   EXPECT_GT(InkBox(open).bottom, 10 + 2 * h);
   // A word longer than the line keeps its own line whole.
   TBitmap longWord = Sheet(200, 60);
   TCanvas cl{TBitmapView(longWord)};
   cl.SelectFont(&font, 0);
-  cl.DrawTextRect({0, 0, 30, 60}, u"a extraordinarily b", TCanvas::DT_WORDBREAK | TCanvas::DT_NOCLIP);
+  cl.DrawTextRect({0, 0, 30, 60}, u"a extraordinarily b", TCanvas::kTextWordBreak | TCanvas::kTextNoClip);
   const Box lw = InkBox(longWord);
   EXPECT_GT(lw.right, 30);
   EXPECT_GE(lw.bottom, 2 * h);
@@ -227,14 +227,14 @@ TEST(CanvasText, WordWrappedBlocks) {
   TBitmap lines = Sheet(200, 60);
   TCanvas cb{TBitmapView(lines)};
   cb.SelectFont(&font, 0);
-  cb.DrawTextRect({0, 0, 30, 60}, u"one two\r\nthree", TCanvas::DT_NOCLIP);
+  cb.DrawTextRect({0, 0, 30, 60}, u"one two\r\nthree", TCanvas::kTextNoClip);
   EXPECT_LT(InkBox(lines).bottom, 2 * h);
   EXPECT_GE(InkBox(lines).bottom, h);
 }
 
 TEST(CanvasText, SmoothedGlyphsBlendOnTrueColour) {
   TLogFont lf = Font(u"Arial", -20);
-  lf.lfQuality = ANTIALIASED_QUALITY;
+  lf.lfQuality = kAntialiasedQuality;
   const TFontHandle font(lf);
   TBitmap b(80, 30, TPixelFormat::pf24bit);
   TCanvas c{TBitmapView(b)};
