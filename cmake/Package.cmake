@@ -1,6 +1,6 @@
 # `make package`: a Debian package of what cmake/Install.cmake installs, under
 # /usr. Its dependencies are worked out from the binaries by dpkg-shlibdeps,
-# so they name the runtime libraries (libpng, libspng, libturbojpeg,
+# so they name the runtime libraries (libpng, libspng, libdeflate, libturbojpeg,
 # FreeType, fontconfig, curl, the C and C++ runtimes) and never a -dev
 # package. Named here too: the Liberation fonts that text falls back to, and
 # FreeType and fontconfig, which text needs even while the linker finds no

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "check-package: Depends: $depends"
-for needed in libpng libspng libturbojpeg libfreetype libfontconfig libcurl fonts-liberation2; do
+for needed in libpng libspng libdeflate libturbojpeg libfreetype libfontconfig libcurl fonts-liberation2; do
   grep -q "$needed" <<<"$depends" || fail "no dependency on $needed"
 done
 ! grep -q -- '-dev' <<<"$depends" || fail "a -dev package among the dependencies"

@@ -13,7 +13,7 @@ set -euo pipefail
 
 declare -A groups
 groups[build]="g++ cmake ninja-build make pkg-config
-  libpng-dev libspng-dev libturbojpeg0-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+  libpng-dev libspng-dev libdeflate-dev libturbojpeg0-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libcurl4-openssl-dev python3 help2man dpkg-dev file"
 # Independent GIF and picture peers (giflib, Pillow, gifsicle, ImageMagick)
 # are used only as test oracles and benchmark baselines.
@@ -28,7 +28,7 @@ groups[fuzz]="clang libclang-rt-14-dev"
 groups[windows]="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix"
 # The 32-bit flavour (`make test32`): the compiler's -m32 runtimes, sanitizers
 # included, and the i386 development packages of what the build links.
-groups[i386]="g++-multilib libpng-dev:i386 libspng-dev:i386 libturbojpeg0-dev:i386 libfreetype-dev:i386
+groups[i386]="g++-multilib libpng-dev:i386 libspng-dev:i386 libdeflate-dev:i386 libturbojpeg0-dev:i386 libfreetype-dev:i386
   libfontconfig-dev:i386 libcurl4-openssl-dev:i386 libgtest-dev:i386 libgmock-dev:i386 libgif-dev:i386"
 
 wanted=("$@")
