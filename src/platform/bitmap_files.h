@@ -27,7 +27,8 @@ TBitmap DecodePicture(std::span<const std::uint8_t> bytes, const std::string& or
 // beyond the bitmap size limit.
 TBitmap DecodePng(std::span<const std::uint8_t> bytes);
 TBitmap DecodeBmp(std::span<const std::uint8_t> bytes);
-// JPEG pictures come in as 24-bit, CMYK ones converted to RGB.
+// JPEG pictures come in as 24-bit, CMYK ones converted to RGB, turned and
+// flipped upright as their Exif orientation says.
 TBitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
 
 // Every decoder asks this once, from the header, before it takes memory for

@@ -86,6 +86,19 @@ TEST_F(PeerPictures, DecodeAsThePeerDoesFromFilesAndMemory) {
   }
 }
 
+// Camera pictures come in upright, as Pillow's exif_transpose shows them.
+TEST_F(PeerPictures, JpegExifOrientationTurnsThePicture) {
+  for (int orientation = 1; orientation <= 8; ++orientation)
+    for (const char* order : {"ii", "mm"}) {
+      const std::string name = "orient" + std::to_string(orientation) + order + ".jpg";
+      const TBitmap b = LoadBitmapFile(*dir_ / name);
+      const bool sideways = orientation >= 5;
+      ASSERT_EQ(b.Width(), sideways ? 16 : 32) << name;
+      ASSERT_EQ(b.Height(), sideways ? 32 : 16) << name;
+      EXPECT_LE(LargestDifference(b, testing::ReadAll(*dir_ / (name + ".rgb"))), 2) << name;
+    }
+}
+
 TEST_F(PeerPictures, DamagedPicturesFailCleanly) {
   const std::vector<std::uint8_t> jpeg = testing::ReadAll(*dir_ / "photo.jpg");
   const std::vector<std::uint8_t> png = testing::ReadAll(*dir_ / "rgb.png");

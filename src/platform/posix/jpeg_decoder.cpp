@@ -1,5 +1,6 @@
 // JPEG intake through libjpeg-turbo's TurboJPEG interface, decoding straight
-// into our blue-green-red rows.
+// into our blue-green-red rows, then turned upright as the Exif orientation
+// asks: cameras store the sensor's rows and say how the camera was held.
 #include <turbojpeg.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "platform/bitmap_files.h"
 #include "platform/errors.h"
+#include "platform/picture_orientation.h"
 
 namespace orvane::platform {
 
@@ -32,13 +34,7 @@ void CheckDecode(void* handle, int status) {
 // pass over the picture; real ones have a dozen.
 constexpr int kFlags = TJFLAG_LIMITSCANS;
 
-}  // namespace
-
-bool LooksLikeJpeg(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
-
-TBitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
+TBitmap DecodeJpegAsStored(std::span<const std::uint8_t> bytes) {
   Decompressor handle(tjInitDecompress());
   if (!handle) throw std::bad_alloc();
   int width = 0, height = 0, subsampling = 0, colourspace = 0;
@@ -72,6 +68,18 @@ TBitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
     }
   }
   return bitmap;
+}
+
+}  // namespace
+
+bool LooksLikeJpeg(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// The turned copy is made once the decode's own buffers are gone, so the
+// picture is held at most twice, within what the load budget charges.
+TBitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
+  return Oriented(DecodeJpegAsStored(bytes), ExifOrientation(bytes));
 }
 
 }  // namespace orvane::platform
