@@ -19,6 +19,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/bitmap_handles.h"
 #include "platform/load_budget.h"
+#include "platform/pixel_rows.h"
 #include "platform/errors.h"
 
 namespace {
@@ -413,6 +414,85 @@ int32_t orvane_bitmap_read_rgb(int64_t handle, void* out, size_t size, char** er
         d[x + 2] = s[x];
       }
     }
+    return S_OK;
+  });
+}
+
+int32_t orvane_bitmap_palette(int64_t handle, void* rgb, size_t size, int32_t* count, char** error) {
+  if (error) *error = nullptr;
+  if (!rgb || !count) {
+    SetError(error, StatusText(E_POINTER));
+    return E_POINTER;
+  }
+  *count = 0;
+  return Guarded(error, [&]() -> int32_t {
+    const auto bitmap = ResolveBitmapHandle(static_cast<HBITMAP>(handle));
+    if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
+    const std::vector<TColor>& palette = bitmap->Palette();
+    if (size / 3 < palette.size()) throw CallFailure{E_INVALIDARG, "The buffer holds fewer than 3 bytes a palette entry."};
+    auto* d = static_cast<std::uint8_t*>(rgb);
+    for (const TColor c : palette) {
+      *d++ = RedOf(c);
+      *d++ = GreenOf(c);
+      *d++ = BlueOf(c);
+    }
+    *count = static_cast<int32_t>(palette.size());
+    return S_OK;
+  });
+}
+
+int32_t orvane_bitmap_read_indexes(int64_t handle, void* out, size_t size, char** error) {
+  if (error) *error = nullptr;
+  if (!out) {
+    SetError(error, StatusText(E_POINTER));
+    return E_POINTER;
+  }
+  return Guarded(error, [&]() -> int32_t {
+    const auto bitmap = ResolveBitmapHandle(static_cast<HBITMAP>(handle));
+    if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
+    if (!IsPaletted(bitmap->PixelFormat())) throw CallFailure{E_INVALIDARG, "The bitmap has no palette."};
+    const std::size_t row = static_cast<std::size_t>(bitmap->Width());
+    if (row == 0 || size / row < static_cast<std::size_t>(bitmap->Height()))
+      throw CallFailure{E_INVALIDARG, "The buffer holds fewer than width x height bytes."};
+    auto* d = static_cast<std::uint8_t*>(out);
+    for (int y = 0; y < bitmap->Height(); ++y, d += row)
+      UnpackIndexes(bitmap->ScanLine(y), bitmap->PixelFormat(), bitmap->Width(), d);
+    return S_OK;
+  });
+}
+
+int32_t orvane_bitmap_from_indexes(int32_t width, int32_t height, const void* indexes, size_t size,
+                                   const void* palette, int32_t count, int64_t* handle, char** error) {
+  if (error) *error = nullptr;
+  if (!indexes || !palette || !handle) {
+    SetError(error, StatusText(E_POINTER));
+    return E_POINTER;
+  }
+  *handle = 0;
+  return Guarded(error, [&]() -> int32_t {
+    if (width <= 0 || height <= 0) throw CallFailure{E_INVALIDARG, "A picture needs a positive width and height."};
+    if (count < 1 || count > 256) throw CallFailure{E_INVALIDARG, "A palette has 1 to 256 entries."};
+    CheckBitmapSize(width, height);
+    const std::size_t row = static_cast<std::size_t>(width);
+    if (size / row < static_cast<std::size_t>(height))
+      throw CallFailure{E_INVALIDARG, "Fewer index bytes than width x height."};
+    const TPixelFormat format = count <= 2 ? TPixelFormat::pf1bit : count <= 16 ? TPixelFormat::pf4bit
+                                                                                 : TPixelFormat::pf8bit;
+    TBitmap bitmap(width, height, format);
+    std::vector<TColor> colours(static_cast<std::size_t>(count));
+    const auto* p = static_cast<const std::uint8_t*>(palette);
+    for (TColor& c : colours) {
+      c = RGB(p[0], p[1], p[2]);
+      p += 3;
+    }
+    bitmap.SetPalette(colours.data(), count);
+    std::vector<std::uint8_t> clamped(row);
+    const auto* s = static_cast<const std::uint8_t*>(indexes);
+    for (int y = 0; y < height; ++y, s += row) {
+      for (std::size_t x = 0; x < row; ++x) clamped[x] = s[x] < count ? s[x] : 0;
+      PackIndexes(clamped.data(), width, format, bitmap.ScanLine(y));
+    }
+    *handle = static_cast<int64_t>(CreateBitmapHandle(std::move(bitmap)));
     return S_OK;
   });
 }

@@ -126,6 +126,21 @@ ORVANE_API int32_t orvane_bitmap_from_rgb(int32_t width, int32_t height, const v
 ORVANE_API int32_t orvane_bitmap_size(int64_t handle, int32_t* width, int32_t* height, char** error);
 ORVANE_API int32_t orvane_bitmap_read_rgb(int64_t handle, void* out, size_t size, char** error);
 
+/* Paletted pixels in and out: one palette index a byte, rows top first,
+ * each row exactly width bytes; palettes as red, green, blue bytes.
+ * orvane_bitmap_palette writes a handle's palette into `rgb` (size bytes;
+ * 768 always suffice) and its entry count into *count, 0 for a true-colour
+ * handle. orvane_bitmap_read_indexes fills `out` (at least width * height
+ * bytes) with a paletted handle's indexes as stored, including any beyond
+ * its palette (they show black); a true-colour handle fails with
+ * E_INVALIDARG. orvane_bitmap_from_indexes makes a new paletted handle of 1,
+ * 4 or 8 bits, the fewest that hold `count` (1 to 256) palette entries;
+ * indexes beyond the palette become 0, as in paletted PNG files. */
+ORVANE_API int32_t orvane_bitmap_palette(int64_t handle, void* rgb, size_t size, int32_t* count, char** error);
+ORVANE_API int32_t orvane_bitmap_read_indexes(int64_t handle, void* out, size_t size, char** error);
+ORVANE_API int32_t orvane_bitmap_from_indexes(int32_t width, int32_t height, const void* indexes, size_t size,
+                                              const void* palette, int32_t count, int64_t* handle, char** error);
+
 #ifdef __cplusplus
 }
 #endif

@@ -84,7 +84,60 @@ def test_paletted_handles_come_out_in_their_colours(tmp_path):
         gif.FrameHandle[0] = orvane.from_pil(Image.new("RGB", (5, 5), (255, 255, 255)))
         handle = gif.FrameHandle[0]
     try:
-        assert set(orvane.to_pil(handle).getdata()) == {(255, 255, 255)}
+        picture = orvane.to_pil(handle)
+        assert picture.mode == "P"
+        assert set(picture.convert("RGB").getdata()) == {(255, 255, 255)}
+    finally:
+        orvane.destroy_bitmap(handle)
+
+
+def paletted(entries, size=(13, 5)):
+    image = Image.new("P", size)
+    image.putpalette(bytes(v for i in range(entries) for v in (i * 37 % 256, i * 11 % 256, 255 - i)))
+    image.putdata([(x * 3 + y) % entries for y in range(size[1]) for x in range(size[0])])
+    return image
+
+
+@pytest.mark.parametrize("entries", [2, 16, 200, 256])
+def test_paletted_pillow_images_round_trip(entries):
+    original = paletted(entries)
+    handle = orvane.from_pil(original)
+    try:
+        back = orvane.to_pil(handle)
+        assert back.mode == "P"
+        assert back.tobytes() == original.tobytes()
+        assert back.getpalette() == original.getpalette()
+        # The paletted handle is a frame like any other.
+        with orvane.Gif() as gif:
+            gif.AddFrame()
+            gif.FrameHandle[0] = handle
+            frame = Image.open(io.BytesIO(gif.GIFData))
+            assert list(frame.convert("RGB").getdata()) == list(original.convert("RGB").getdata())
+    finally:
+        orvane.destroy_bitmap(handle)
+
+
+def test_paletted_transparency_comes_in_over_white():
+    image = paletted(4, (4, 1))
+    image.putdata([0, 1, 2, 3])
+    image.info["transparency"] = bytes([0, 128])  # entry 0 clear, entry 1 half, the rest opaque
+    handle = orvane.from_pil(image)
+    try:
+        back = orvane.to_pil(handle)
+        expected = Image.alpha_composite(Image.new("RGBA", (4, 1), (255, 255, 255, 255)), image.convert("RGBA"))
+        assert back.mode == "P"
+        got, want = list(back.convert("RGB").getdata()), list(expected.convert("RGB").getdata())
+        assert max(abs(p - q) for a, b in zip(got, want) for p, q in zip(a, b)) <= 1
+    finally:
+        orvane.destroy_bitmap(handle)
+
+
+def test_true_colour_round_trips_as_rgb():
+    original = photo((11, 7))
+    handle = orvane.from_pil(original)
+    try:
+        back = orvane.to_pil(handle)
+        assert back.mode == "RGB" and back.tobytes() == original.tobytes()
     finally:
         orvane.destroy_bitmap(handle)
 
@@ -117,3 +170,22 @@ def test_a_missing_file_names_itself(tmp_path):
     with pytest.raises(FileNotFoundError) as caught:
         orvane.load_bitmap(missing)
     assert missing in str(caught.value)
+
+
+def test_raw_indexes_in_and_bad_ones_refused():
+    handle = orvane.from_indexes(3, 1, bytes([0, 1, 7]), bytes([10, 20, 30, 40, 50, 60]))
+    try:
+        back = orvane.to_pil(handle)
+        assert back.tobytes() == bytes([0, 1, 0])  # 7 has no colour in a two-entry palette
+        assert list(back.convert("RGB").getdata()) == [(10, 20, 30), (40, 50, 60), (10, 20, 30)]
+    finally:
+        orvane.destroy_bitmap(handle)
+    refused = [
+        lambda: orvane.from_indexes(3, 1, bytes(3), b""),  # no palette
+        lambda: orvane.from_indexes(3, 1, bytes(3), bytes(3 * 257)),  # too long a palette
+        lambda: orvane.from_indexes(3, 2, bytes(3), bytes(6)),  # fewer indexes than pixels
+        lambda: orvane.from_indexes(0, 1, b"", bytes(6)),
+    ]
+    for action in refused:
+        with pytest.raises(ValueError):
+            action()

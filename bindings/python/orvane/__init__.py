@@ -21,8 +21,10 @@ raises `UnknownMemberError`, which is also an `AttributeError`.
 Values: None, bool, int, float, str and bytes (or bytearray / memoryview)
 go in; results come back as None, bool, int, float, str or bytes. Bitmap
 handles are ints; `load_bitmap` (a PNG, JPEG or BMP file, or its bytes),
-`save_bitmap` and `destroy_bitmap` make, write and free them, and
-`from_pil` / `to_pil` trade them with Pillow images when Pillow is installed.
+`save_bitmap` and `destroy_bitmap` make, write and free them, `from_rgb` and
+`from_indexes` make them from raw pixels, and `from_pil` / `to_pil` trade
+them with Pillow images when Pillow is installed (paletted handles as "P"
+images with their palette, the rest as "RGB").
 
 Failures are `OrvaneError`s that are also the standard exception a Python
 caller expects where one fits: a missing file is a `FileNotFoundError`, a
@@ -57,6 +59,7 @@ __all__ = [
     "NotBuiltError",
     "load_bitmap",
     "from_rgb",
+    "from_indexes",
     "from_pil",
     "to_pil",
     "save_bitmap",
@@ -235,6 +238,12 @@ def _bind(lib):
             [ctypes.c_int64, ctypes.POINTER(c_int32), ctypes.POINTER(c_int32), error_out],
         ),
         "orvane_bitmap_read_rgb": (c_int32, [ctypes.c_int64, c_void_p, c_size_t, error_out]),
+        "orvane_bitmap_palette": (c_int32, [ctypes.c_int64, c_void_p, c_size_t, ctypes.POINTER(c_int32), error_out]),
+        "orvane_bitmap_read_indexes": (c_int32, [ctypes.c_int64, c_void_p, c_size_t, error_out]),
+        "orvane_bitmap_from_indexes": (
+            c_int32,
+            [c_int32, c_int32, c_void_p, c_size_t, c_void_p, c_int32, ctypes.POINTER(ctypes.c_int64), error_out],
+        ),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)
@@ -544,9 +553,39 @@ def from_rgb(width, height, data):
     return handle.value
 
 
+def from_indexes(width, height, indexes, palette):
+    """A new paletted bitmap handle (1, 4 or 8 bits by the palette's size) from one index byte a pixel,
+    top row first, and a palette of red, green, blue bytes (1 to 256 entries)."""
+    indexes, palette = bytes(indexes), bytes(palette)
+    handle, error = ctypes.c_int64(), ctypes.c_void_p()
+    code = _lib().orvane_bitmap_from_indexes(
+        width, height, indexes, len(indexes), palette, len(palette) // 3, ctypes.byref(handle), ctypes.byref(error)
+    )
+    if code < 0:
+        _raise(code, error)
+    return handle.value
+
+
+def _over_white(c, a):
+    return (c * a + 255 * (255 - a) + 127) // 255
+
+
 def from_pil(image):
-    """A Pillow image as a new bitmap handle (24-bit; transparency composited over white, as files are)."""
+    """A Pillow image as a new bitmap handle: "P" images paletted (1, 4 or 8 bits by the palette's size),
+    the rest 24-bit; transparency composited over white, as files are."""
     Image = _pillow()
+    if image.mode == "P":
+        palette = bytes(image.getpalette() or [0, 0, 0])[:768]
+        transparency = image.info.get("transparency")
+        if transparency is not None:
+            # Per entry, as paletted PNG files come in: an index or a table of alphas.
+            alphas = bytes([255]) * 256
+            if isinstance(transparency, int):
+                alphas = alphas[:transparency] + b"\0" + alphas[transparency + 1 :]
+            else:
+                alphas = bytes(transparency)[:256] + alphas[len(transparency) :]
+            palette = bytes(_over_white(c, alphas[i // 3]) for i, c in enumerate(palette))
+        return from_indexes(image.size[0], image.size[1], image.tobytes(), palette)
     if image.mode != "RGB":
         if image.mode in ("RGBA", "LA", "PA") or "transparency" in image.info:
             rgba = image.convert("RGBA")
@@ -557,11 +596,26 @@ def from_pil(image):
 
 
 def to_pil(handle):
-    """A bitmap handle's picture as a new Pillow "RGB" image; the handle stays yours."""
+    """A bitmap handle's picture as a new Pillow image, "P" with its palette for a paletted handle
+    (1, 4 or 8 bits), "RGB" otherwise; the handle stays yours."""
     Image = _pillow()
     width, height = bitmap_size(handle)
+    error, count = ctypes.c_void_p(), ctypes.c_int32()
+    palette = ctypes.create_string_buffer(768)
+    code = _lib().orvane_bitmap_palette(handle, palette, len(palette), ctypes.byref(count), ctypes.byref(error))
+    if code < 0:
+        _raise(code, error)
+    if count.value > 0:
+        indexes = ctypes.create_string_buffer(width * height)
+        code = _lib().orvane_bitmap_read_indexes(handle, indexes, len(indexes), ctypes.byref(error))
+        if code < 0:
+            _raise(code, error)
+        image = Image.frombytes("P", (width, height), indexes.raw)
+        # Indexes past the palette show black in the bitmap; Pillow would show grey.
+        entries = max(count.value, max(indexes.raw, default=0) + 1)
+        image.putpalette(palette.raw[: 3 * count.value] + bytes(3 * (entries - count.value)))
+        return image
     buffer = ctypes.create_string_buffer(3 * width * height)
-    error = ctypes.c_void_p()
     code = _lib().orvane_bitmap_read_rgb(handle, buffer, len(buffer), ctypes.byref(error))
     if code < 0:
         _raise(code, error)
