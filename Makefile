@@ -1,7 +1,8 @@
 # The two commands of the README, and a few for developers.
 #   make run    install dependencies, build Release, run the demo through the client
 #   make test   install dependencies, build Debug with ASan and UBSan, run every test,
-#               and compile for Windows (`make windows-check`)
+#               compile for Windows (`make windows-check`), then build and test the
+#               32-bit flavour (`make test32`) and compare its results with the 64-bit ones
 .PHONY: run test test32 debug32 bench fuzz deps deps-build deps-test deps-bench deps-fuzz configure-release release debug windows-check clean install package serve
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -52,6 +53,7 @@ run: configure-release
 test: debug windows-check
 	@cd $(DEBUG_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test32
 
 # Everything but the POSIX edge compiled for 64- and 32-bit Windows with mingw-w64,
 # plainly and with <windows.h> force-included; nothing is linked or run.
@@ -99,8 +101,8 @@ clean:
 	rm -rf build
 
 # The 32-bit flavour (libOrvaneLib.so): built with -m32 against Debian's i386
-# packages and tested with the sanitizers; run after `make test`, whose 64-bit
-# results its flavour comparison reads.
+# packages and tested with the sanitizers; `make test` runs it after the 64-bit
+# tests, whose results its flavour comparison reads.
 debug32:
 	@bash scripts/install-deps.sh build test i386
 	@cmake -S . -B $(DEBUG32_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \

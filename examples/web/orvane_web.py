@@ -105,24 +105,17 @@ def rgb_rectangles(width, height, background, boxes, lit):
 class OrvanePictures:
     """The pictures made by the gif object through the binding."""
 
-    def __init__(self):
-        self._text_drawing = True  # until the build says "Not implemented yet."
-
     def banner(self, text, colour):
         width = banner_width(text)
         with orvane.Gif() as gif:
             gif.ColorDepth = 8
             gif.AddFrame()
             gif.FrameHandle[0] = orvane.from_rgb(width, BANNER_HEIGHT, bytes(colour) * (width * BANNER_HEIGHT))
-            if self._text_drawing:
-                try:
-                    gif.PenColor = "%02X%02X%02X" % text_colour(colour)
-                    gif.TextFont = "Liberation Sans"
-                    gif.TextSize = 20
-                    gif.Antialias = False
-                    gif.DrawText(8, 9, 0, text)
-                except NotImplementedError:
-                    self._text_drawing = False  # this build has no text yet: the colour alone
+            gif.PenColor = "%02X%02X%02X" % text_colour(colour)
+            gif.TextFont = "Liberation Sans"
+            gif.TextSize = 20
+            gif.Antialias = False
+            gif.DrawText(8, 9, 0, text)
             return gif.GIFData
 
     def counter(self, number):

@@ -34,10 +34,6 @@ class EOleError : public platform::Exception {
 };
 
 inline constexpr const char* kIndexOutOfRange = "Index out of range.";
-inline constexpr const char* kNotImplementedYet = "Not implemented yet.";
-
-// For members whose operation has not been built: an honest failure.
-[[noreturn]] inline void NotImplementedYet() { throw platform::ENotImplemented(kNotImplementedYet); }
 
 // Publishes the calling thread's error information for a failed member.
 void PublishError(std::string_view description);
@@ -53,11 +49,6 @@ HRESULT Guarded(F&& body) noexcept {
   } catch (const EOleError& e) {
     PublishError(e.what());
     return e.status() < 0 ? e.status() : platform::E_UNEXPECTED;
-  } catch (const platform::ENotImplemented& e) {
-    // Members and operations of the model that are not built yet answer as
-    // not implemented until they are.
-    PublishError(e.what());
-    return platform::E_NOTIMPL;
   } catch (const std::bad_alloc&) {
     PublishError("Out of memory.");
   } catch (const std::exception& e) {

@@ -12,7 +12,6 @@
 //   members_transforms.cpp     resize, scale, crop, rotate, flip
 //   members_merge_web.cpp      merges and URL reading
 //   members_optimisation.cpp   frame optimisation and its reverse
-// A member whose operation is not built yet calls NotImplementedYet().
 #pragma once
 
 #include <atomic>

@@ -5,6 +5,7 @@
 
 #include "platform/font.h"
 #include "platform/rect.h"
+#include "platform/portable_math.h"
 
 namespace orvane::draw {
 
@@ -56,7 +57,7 @@ void TextLines(platform::TCanvas& canvas, std::u16string_view text, std::int32_t
   if (!draw) return;
 
   const double a = degrees * 3.14159265358979323846 / 180.0;
-  const double c = std::cos(a), s = std::sin(a);
+  const double c = platform::PortableCos(a), s = platform::PortableSin(a);
   for (std::int32_t k = 0; k < lines.Count(); ++k) {
     const std::int32_t w = extents[static_cast<std::size_t>(k)];
     const double f = justify == TLineAlignment::Centre ? (width - w) / 2

@@ -8,6 +8,7 @@
 
 #include "platform/canvas.h"
 #include "platform/canvas_stroke.h"
+#include "platform/portable_math.h"
 
 namespace orvane::platform::stroke {
 
@@ -211,7 +212,7 @@ void WideSegment(TCanvas& canvas, const TStroke& pen, double ax, double ay, doub
   const TRect& clip = canvas.Clip();
   const double top = std::max<double>(clip.Top, std::floor(std::min(ay, by) - r - so) - 1);
   const double bottom = std::min<double>(std::int64_t{clip.Bottom} - 1, std::ceil(std::max(ay, by) + r) + 1);
-  const double len = std::hypot(bx - ax, by - ay);
+  const double len = PortableHypot(bx - ax, by - ay);
   const double ux = len > 0 ? (bx - ax) / len : 0, uy = len > 0 ? (by - ay) / len : 0;
   for (double j = top; j <= bottom; ++j) {
     const double y = j + so;

@@ -10,6 +10,7 @@
 
 #include "platform/canvas.h"
 #include "platform/canvas_stroke.h"
+#include "platform/portable_math.h"
 
 namespace orvane::platform {
 
@@ -89,7 +90,7 @@ void SplitRow(const TSpan& row, const TSpan& above, const TSpan& below, TSpan& l
 struct TCurvePosition {
   double cx, cy, a, b, perimeter;
   std::int64_t At(std::int64_t i, std::int64_t j) const {
-    const double t = std::atan2((static_cast<double>(j) + 0.5 - cy) / b, (static_cast<double>(i) + 0.5 - cx) / a);
+    const double t = PortableAtan2((static_cast<double>(j) + 0.5 - cy) / b, (static_cast<double>(i) + 0.5 - cx) / a);
     return static_cast<std::int64_t>(std::floor((t + kPi) / (2 * kPi) * perimeter));
   }
 };

@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/canvas_stroke.h"
 #include "platform/font.h"
+#include "platform/portable_math.h"
 
 namespace orvane::platform {
 
@@ -69,8 +70,8 @@ void TCanvas::TextOut(std::int32_t x, std::int32_t y, std::u16string_view text) 
   const TTextMetrics& m = font.Metrics();
   const fonts::TGlyphStyle style = font.GlyphStyle();
   const double angle = style.tenths * (kPi / 1800.0);
-  const TTurn turn{static_cast<double>(x), static_cast<double>(y), style.tenths == 0 ? 1.0 : std::cos(angle),
-                   style.tenths == 0 ? 0.0 : std::sin(angle)};
+  const TTurn turn{static_cast<double>(x), static_cast<double>(y), style.tenths == 0 ? 1.0 : PortableCos(angle),
+                   style.tenths == 0 ? 0.0 : PortableSin(angle)};
 
   struct Placed {
     const fonts::TFace* face;

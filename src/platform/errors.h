@@ -39,12 +39,6 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-// An operation that is not built yet; a client sees "not implemented".
-class ENotImplemented : public Exception {
- public:
-  using Exception::Exception;
-};
-
 // A stream that ends before the bytes a reader was promised.
 class EReadError : public Exception {
  public:

@@ -18,6 +18,9 @@ inline double PortableTan(double x) { return static_cast<double>(std::tan(static
 inline double PortableAtan2(double y, double x) {
   return static_cast<double>(std::atan2(static_cast<long double>(y), static_cast<long double>(x)));
 }
+inline double PortableHypot(double x, double y) {
+  return static_cast<double>(std::hypot(static_cast<long double>(x), static_cast<long double>(y)));
+}
 inline double PortableExp(double x) { return static_cast<double>(std::exp(static_cast<long double>(x))); }
 inline double PortableLog(double x) { return static_cast<double>(std::log(static_cast<long double>(x))); }
 inline double PortablePow(double x, double y) {

@@ -1,7 +1,6 @@
 // The 32-bit and the 64-bit build must compute the same pictures. Each case
-// below runs deterministic member calls (colour reduction now; resampling,
-// rotation and text as they arrive) and condenses every result into one
-// digest; the 64-bit build writes its digests to its build folder and the
+// below runs deterministic member calls (colour reduction, resampling,
+// rotation, shapes and text) and condenses every result into one digest; the 64-bit build writes its digests to its build folder and the
 // 32-bit build, run after it, compares its own with them line by line. A new
 // floating-point operation is one more case in the table.
 #include <gtest/gtest.h>
@@ -90,6 +89,7 @@ std::map<std::string, Case> Cases() {
     for (int i = -20000; i < 20000; ++i) {
       const double x = i * 0.00137 + 0.001;
       const double values[] = {PortableSin(x), PortableCos(x),      PortableTan(x / 3), PortableAtan2(x, 1.7),
+                               PortableHypot(x, 0.3),
                                PortableExp(x / 10), PortableLog(std::fabs(x)), PortablePow(std::fabs(x), 1.37)};
       digest.Add(std::string_view(reinterpret_cast<const char*>(values), sizeof values));
     }
@@ -127,6 +127,24 @@ std::map<std::string, Case> Cases() {
         Step(gif, digest, u"GIFData");
       };
     }
+  }
+  // Arcs, pies and ellipse outlines place pixels by angle and by length
+  // along the curve; wide pens by distance from the centre line.
+  for (const int thickness : {1, 2, 4}) {
+    cases["shapes-pen" + std::to_string(thickness)] = [thickness](GifObject& gif, Digest& digest) {
+      PhotoFrame(gif, digest, 8);
+      const Variant t = Variant::I4(thickness), style = Variant::I4(thickness == 1 ? 3 : 0);
+      Step(gif, digest, u"PenThickness", {}, &t);
+      Step(gif, digest, u"PenStyle", {}, &style);
+      const auto i = [](int v) { return Variant::I4(v); };
+      Step(gif, digest, u"DrawEllipse", {i(3), i(4), i(57), i(41), i(0)});
+      Step(gif, digest, u"DrawArc", {i(5), i(2), i(60), i(45), i(50), i(3), i(7), i(40), i(0)});
+      Step(gif, digest, u"DrawPie", {i(10), i(8), i(50), i(38), i(45), i(30), i(12), i(9), i(0)});
+      Step(gif, digest, u"DrawChord", {i(-4), i(20), i(33), i(50), i(2), i(22), i(30), i(47), i(0)});
+      Step(gif, digest, u"DrawRoundRect", {i(7), i(6), i(44), i(39), i(13), i(9), i(0)});
+      Step(gif, digest, u"DrawLine", {i(1), i(46), i(62), i(3), i(0)});
+      Step(gif, digest, u"GIFData");
+    };
   }
   for (const bool antialias : {false, true}) {
     cases[antialias ? "text-antialiased" : "text"] = [antialias](GifObject& gif, Digest& digest) {

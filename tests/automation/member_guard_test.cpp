@@ -32,11 +32,8 @@ TEST(MemberGuard, EveryFailureBecomesAStatusWithADescription) {
       {[] { throw EInvalidGraphic("Invalid file."); }, E_UNEXPECTED, "Invalid file."},
       {[] { throw EOleError(DISP_E_TYPEMISMATCH, "kept"); }, DISP_E_TYPEMISMATCH, "kept"},
       {[] { throw EOleError(S_FALSE, "not a failure status"); }, E_UNEXPECTED, "not a failure status"},
-      {[] { NotImplementedYet(); }, E_NOTIMPL, "Not implemented yet."},
-      // The type decides, wherever it is raised and whatever it says...
-      {[] { throw ENotImplemented("Merging is not built."); }, E_NOTIMPL, "Merging is not built."},
-      // ...and the same words in another error are just its description.
-      {[] { throw EInvalidGraphic("Not implemented yet."); }, E_UNEXPECTED, "Not implemented yet."},
+      // The status is decided by the error's type, never by its words.
+      {[] { throw EInvalidGraphic("Out of memory."); }, E_UNEXPECTED, "Out of memory."},
       {[] { throw std::bad_alloc(); }, E_UNEXPECTED, "Out of memory."},
       {[] { throw std::out_of_range("vector"); }, E_UNEXPECTED, "vector"},
       {[] { throw 42; }, E_UNEXPECTED, "Unexpected failure."},

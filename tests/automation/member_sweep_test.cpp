@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -22,13 +21,6 @@ namespace {
 using namespace orvane::automation;
 using namespace orvane::automation::testing;
 using orvane::platform::Variant;
-
-// TEMPORARY, to be removed once every member is built: members whose
-// operation is not built yet answer E_NOTIMPL "Not implemented yet.". This is
-// the one place that accepts it.
-bool NotBuiltYet(const CallResult& r) {
-  return r.hr == DISP_E_EXCEPTION && r.scode == E_NOTIMPL && r.description == "Not implemented yet.";
-}
 
 // Reading from a URL needs a server; the web tests run one. Here the valid
 // call goes to a closed loopback port and must fail cleanly, with a text.
@@ -161,17 +153,13 @@ std::vector<std::uint8_t>* MemberSweep::gif_bytes_ = nullptr;
 }
 
 TEST_F(MemberSweep, EveryMemberWithValidArgumentsSucceeds) {
-  int called = 0, not_built = 0;
+  int called = 0;
   for (const MemberInfo& m : GifMembers()) {
     SCOPED_TRACE(std::string(m.name) + " " + KindName(m.kind));
     GifObject gif;
     TwoFrames(gif);
     const CallResult r = CallMember(gif, m, ValidFor(m));
     ++called;
-    if (NotBuiltYet(r)) {
-      ++not_built;
-      continue;
-    }
     if (IsUrlMember(m)) {
       EXPECT_TRUE(FailsAsTheObject(r));
       continue;
@@ -180,8 +168,6 @@ TEST_F(MemberSweep, EveryMemberWithValidArgumentsSucceeds) {
     EXPECT_EQ(gif.Call(u"FrameCount").hr, S_OK);
   }
   EXPECT_EQ(called, ORVANE_GIF_MEMBER_COUNT);
-  RecordProperty("members_not_built_yet", not_built);
-  if (not_built) std::cout << not_built << " members still answer \"Not implemented yet.\"\n";
 }
 
 TEST_F(MemberSweep, EveryMemberWithOutOfRangeArgumentsFailsCleanlyOrCopes) {
@@ -191,7 +177,7 @@ TEST_F(MemberSweep, EveryMemberWithOutOfRangeArgumentsFailsCleanlyOrCopes) {
       GifObject gif;
       TwoFrames(gif);
       const CallResult r = CallMember(gif, m, [pass](const ParamInfo& p) { return OutOfRange(p, pass); });
-      if (r.hr != S_OK && !NotBuiltYet(r)) {
+      if (r.hr != S_OK) {
         // A text where bytes belong is the runtime's type mismatch, before the member runs.
         if (r.hr == DISP_E_TYPEMISMATCH) continue;
         EXPECT_TRUE(FailsAsTheObject(r));

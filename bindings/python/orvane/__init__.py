@@ -29,8 +29,7 @@ images with their palette, the rest as "RGB").
 Failures are `OrvaneError`s that are also the standard exception a Python
 caller expects where one fits: a missing file is a `FileNotFoundError`, a
 bad argument a `ValueError` (an index out of range also an `IndexError`), a
-wrong number of arguments a `TypeError`, a member not built yet a
-`NotImplementedError`.
+wrong number of arguments a `TypeError`.
 
 `set_limits(max_load_bytes=N)` sets the process-wide maximum memory of one
 load (file, byte array or bitmap file); `limits()` reports it. Without a call
@@ -56,7 +55,6 @@ __all__ = [
     "IndexOutOfRangeError",
     "ArgumentCountError",
     "FileNotFoundOrvaneError",
-    "NotBuiltError",
     "load_bitmap",
     "from_rgb",
     "from_indexes",
@@ -124,11 +122,6 @@ class FileNotFoundOrvaneError(OrvaneError, FileNotFoundError):
         return self.args[0]
 
 
-class NotBuiltError(OrvaneError, NotImplementedError):
-    """A member that answers "Not implemented yet." in this build."""
-
-
-E_NOTIMPL = 0x80004001
 E_INVALIDARG = 0x80070057
 # Dispatch statuses and the standard exception each one also is.
 _STATUS_CLASSES = {
@@ -140,7 +133,6 @@ _STATUS_CLASSES = {
     0x8002000E: ArgumentCountError,  # bad parameter count
     0x8002000F: ArgumentCountError,  # parameter not optional
     E_INVALIDARG: ArgumentError,
-    E_NOTIMPL: NotBuiltError,
 }
 
 
@@ -150,8 +142,6 @@ def _error_class(status, message):
     if status in _STATUS_CLASSES:
         return _STATUS_CLASSES[status]
     text = message.lower()
-    if text == "not implemented yet.":
-        return NotBuiltError
     if "no such file or directory" in text or text.startswith("file not found"):
         return FileNotFoundOrvaneError
     if "index out of range" in text or "out of bounds" in text:

@@ -25,6 +25,7 @@
 
 #include "platform/errors.h"
 #include "platform/font_engine.h"
+#include "platform/portable_math.h"
 
 namespace orvane::platform::fonts {
 
@@ -341,8 +342,8 @@ const TGlyph& Glyph(const TFace& face, char32_t character, const TGlyphStyle& st
     if (face.info.slanted) FT_GlyphSlot_Oblique(slot);
     if (style.tenths % 3600 != 0) {
       const double a = style.tenths * (3.14159265358979323846 / 1800.0);
-      const FT_Fixed c = static_cast<FT_Fixed>(std::lround(std::cos(a) * 65536.0));
-      const FT_Fixed s = static_cast<FT_Fixed>(std::lround(std::sin(a) * 65536.0));
+      const FT_Fixed c = static_cast<FT_Fixed>(std::lround(PortableCos(a) * 65536.0));
+      const FT_Fixed s = static_cast<FT_Fixed>(std::lround(PortableSin(a) * 65536.0));
       FT_Matrix turn{c, -s, s, c};
       FT_Outline_Transform(&slot->outline, &turn);
     }
