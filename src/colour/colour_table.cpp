@@ -45,6 +45,12 @@ void RemapToColourTable(TBitmap& bitmap, const TColourMap& table, int sizeCode) 
   bitmap.RemapToPalette(table.data(), EntriesForSizeCode(sizeCode));
 }
 
+TBitmap CopyOf(const TBitmap& source) {
+  TBitmap copy;
+  CopyBitmap(source, copy);
+  return copy;
+}
+
 void CopyBitmap(const TBitmap& source, TBitmap& dest) {
   if (&source == &dest) return;
   dest = source.Clone();

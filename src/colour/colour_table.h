@@ -44,6 +44,7 @@ void RemapToColourTable(TBitmap& bitmap, const TColourMap& table, int sizeCode);
 // Makes `dest` an exact copy: format, size, palette and pixel indexes. A 1- or
 // 4-bit source gives a full 2- or 16-entry palette (missing entries black).
 void CopyBitmap(const TBitmap& source, TBitmap& dest);
+TBitmap CopyOf(const TBitmap& source);
 
 void SplitColour(TColor colour, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue);
 

@@ -71,12 +71,6 @@ int NearestOtherIndex(const TColourMap& table, int maxIndex, int skip, TColor co
   return found;
 }
 
-TBitmap CopyOf(const TBitmap& bitmap) {
-  TBitmap copy;
-  colour::CopyBitmap(bitmap, copy);
-  return copy;
-}
-
 }  // namespace
 
 const TColourMap& TvkGIFImage::TableOf(const TGIFFrame& frame) const {
@@ -179,7 +173,7 @@ void TvkGIFImage::OptimiseColourTables() {
   for (int i = 0; i < Count(); ++i) {
     const TGIFFrame& frame = Frame(i);
     const Plan& plan = plans[static_cast<std::size_t>(i)];
-    TBitmap b = CopyOf(frame.FBitmap);
+    TBitmap b = colour::CopyOf(frame.FBitmap);
     if (plan.replace) colour::ReplaceIndex(b, plan.replace->first, plan.replace->second);
     if (plan.oldTransIndex) {
       // The transparent pixels show the transparent colour, so they land on
@@ -217,7 +211,7 @@ void TvkGIFImage::CopyGCTToLCT(int Index) {
   const int newTrans =
       frame.FIsTransparent ? FirstIndexOf(FGlobalColourTable, globalEntries, TableOf(frame)[frame.FTransColour]) : -1;
 
-  TBitmap b = CopyOf(frame.FBitmap);
+  TBitmap b = colour::CopyOf(frame.FBitmap);
   colour::RemapToColourTable(b, FGlobalColourTable, FGCTSize);
 
   frame.FBitmap = std::move(b);
@@ -249,7 +243,7 @@ void TvkGIFImage::CopyLCTToGCT(int Index) {
   for (int i = 0; i < Count(); ++i) {
     const TGIFFrame& f = Frame(i);
     if (f.FHasLCT && i != Index) continue;
-    TBitmap b = CopyOf(f.FBitmap);
+    TBitmap b = colour::CopyOf(f.FBitmap);
     colour::RemapToColourTable(b, table, sizeCode);
     const int trans = f.FIsTransparent ? FirstIndexOf(table, entries, TableOf(f)[f.FTransColour]) : -1;
     changes.push_back({i, std::move(b), trans});
@@ -278,7 +272,7 @@ void TvkGIFImage::CopyLCTToLCT(int ToIndex, int FromIndex) {
   TGIFFrame& target = Frame(ToIndex);
   const TColor transValue = target.FIsTransparent ? TableOf(target)[target.FTransColour] : 0;
 
-  TBitmap b = CopyOf(target.FBitmap);
+  TBitmap b = colour::CopyOf(target.FBitmap);
   colour::RemapToColourTable(b, source.FLocalColourTable, source.FLCTSize);
 
   target.FBitmap = std::move(b);

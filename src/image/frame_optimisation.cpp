@@ -24,12 +24,6 @@ using platform::TBitmap;
 
 namespace {
 
-TBitmap CopyOf(const TBitmap& bitmap) {
-  TBitmap copy;
-  colour::CopyBitmap(bitmap, copy);
-  return copy;
-}
-
 // The palette index a solid brush of this colour paints with.
 std::uint8_t BrushIndex(const TBitmap& bitmap, TColor colour) {
   return platform::NearestColourMatcher(bitmap.Palette()).Search(colour & 0xFFFFFFu);
@@ -37,20 +31,10 @@ std::uint8_t BrushIndex(const TBitmap& bitmap, TColor colour) {
 
 std::unique_ptr<TGIFFrame> CloneFrame(const TGIFFrame& f) {
   auto c = std::make_unique<TGIFFrame>();
-  c->FBitmap = CopyOf(f.FBitmap);
-  c->FIsTransparent = f.FIsTransparent;
-  c->FTransColour = f.FTransColour;
-  c->FDelay = f.FDelay;
-  c->FImageLeft = f.FImageLeft;
-  c->FImageTop = f.FImageTop;
-  c->FHasLCT = f.FHasLCT;
+  c->Assign(&f);
+  // Assignment copies what a frame shows; the work copy also keeps how it was stored.
   c->FInterlaced = f.FInterlaced;
-  c->FLCTSize = f.FLCTSize;
-  c->FLocalColourTable = f.FLocalColourTable;
-  c->FCodeSize = f.FCodeSize;
   c->FGIFColourDepth = f.FGIFColourDepth;
-  c->FDisposeMethod = f.FDisposeMethod;
-  c->FUserInput = f.FUserInput;
   return c;
 }
 
@@ -103,21 +87,21 @@ void TvkGIFImage::UnOptimise() {
     if (i == 0) {
       // Frame 0 is drawn whole, and the picture saved for it includes it.
       draw::WatermarkGIF(canvas, f.FBitmap, false, 0, f.FImageLeft, f.FImageTop);
-      saved = CopyOf(canvas);
+      saved = colour::CopyOf(canvas);
     } else {
       const TDisposeMethod before = Frame(i - 1).FDisposeMethod;
       if (before == TDisposeMethod::dmRestorePrevious || before == TDisposeMethod::dmRestoreBackground)
         canvas = std::move(saved);
       // Earlier content keeps its indexes and shows in this frame's colours.
       colour::SetColourTable(canvas, TableOf(f), MapSize());
-      saved = CopyOf(canvas);
+      saved = colour::CopyOf(canvas);
       draw::WatermarkGIF(canvas, f.FBitmap, f.FIsTransparent, f.FTransColour, f.FImageLeft, f.FImageTop);
     }
     if (f.FDisposeMethod == TDisposeMethod::dmRestoreBackground) {
       const platform::TRect area = platform::TRect::FromSize(f.FImageLeft, f.FImageTop, f.GetWidth(), f.GetHeight());
       platform::FillIndex(platform::TBitmapView(saved, area), BrushIndex(saved, BackgroundOf(*this, f)));
     }
-    pictures.push_back(CopyOf(canvas));
+    pictures.push_back(colour::CopyOf(canvas));
   }
 
   for (int i = 0; i < Count(); ++i) {
@@ -184,7 +168,7 @@ void TvkGIFImage::OptimiseOpaqueFrames() {
     }
     if (!canMark || f.FDisposeMethod == TDisposeMethod::dmRestoreBackground) mark = -1;
     if (mark >= 0) {
-      TBitmap kept = CopyOf(f.FBitmap);
+      TBitmap kept = colour::CopyOf(f.FBitmap);
       const colour::TChangeBox box = colour::MarkUnchanged(f.FBitmap, Frame(a - 1).FBitmap, mark);
       // Transparency that adds a value to the frame would cost more than it saves.
       if (colour::CountColours(f.FBitmap) > colour::CountColours(kept)) f.FBitmap = std::move(kept);

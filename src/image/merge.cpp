@@ -15,16 +15,10 @@ using platform::TPixelFormat;
 
 namespace {
 
-TBitmap CopyOf(const TBitmap& bitmap) {
-  TBitmap copy;
-  colour::CopyBitmap(bitmap, copy);
-  return copy;
-}
-
 // The merged picture again, in the other working bitmap's format: quantized
 // when it has more bits per pixel, its table kept when it has fewer.
 TBitmap InFormatOf(const TBitmap& picture, const TBitmap& other) {
-  if (picture.PixelFormat() == other.PixelFormat()) return CopyOf(picture);
+  if (picture.PixelFormat() == other.PixelFormat()) return colour::CopyOf(picture);
   TBitmap converted;
   if (picture.BitsPerPixel() > other.BitsPerPixel())
     colour::ConvertToPaletted(picture, converted, other.PixelFormat());
@@ -45,7 +39,7 @@ void TvkGIFImage::MergeFrame(std::int32_t X, std::int32_t Y, std::int32_t Index,
   const TBitmap& base = Reverse ? Frame.FBitmap : target.FBitmap;
 
   if (PaletteOption == TMergePaletteOptions::mpCombine) {
-    TBitmap a = CopyOf(top), b = CopyOf(base);
+    TBitmap a = colour::CopyOf(top), b = colour::CopyOf(base);
     a.SetPixelFormat(TPixelFormat::pf24bit);
     b.SetPixelFormat(TPixelFormat::pf24bit);
     draw::WatermarkBitmap(b, a, Transparency, TransColour, X, Y);
@@ -69,15 +63,15 @@ void TvkGIFImage::MergeFrame(std::int32_t X, std::int32_t Y, std::int32_t Index,
   }
   TBitmap a, b;
   if (Reverse) {
-    a = CopyOf(top);
+    a = colour::CopyOf(top);
     b = InFormatOf(Frame.FBitmap, a);
   } else {
-    b = CopyOf(base);
+    b = colour::CopyOf(base);
     a = InFormatOf(Frame.FBitmap, b);
   }
   b.RemapToPalette(palette.data(), entries);
   draw::WatermarkBitmap(b, a, Transparency, TransColour, X, Y);
-  TBitmap result = CopyOf(b);
+  TBitmap result = colour::CopyOf(b);
 
   target.FBitmap = std::move(result);
   if (useNew) {
