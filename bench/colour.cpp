@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "colour/paletted_conversion.h"
 #include "image/gif_image.h"
 #include "../tests/support/photo_picture.h"
+#include "peer_picture_main.h"
 
 namespace {
 
@@ -98,15 +98,4 @@ BENCHMARK(BM_ColourDepthRoundTrip60Frames)->Unit(benchmark::kMillisecond)->Itera
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // --picture=PATH writes the benchmark picture for the peer and exits.
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--picture=", 10) == 0)
-      return orvane::bench::WritePpm(Picture(), argv[i] + 10) ? 0 : 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return orvane::bench::MainWithPeerPicture(argc, argv, Picture); }

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "image/gif_image.h"
 #include "platform/stretch.h"
 #include "../tests/support/photo_picture.h"
+#include "peer_picture_main.h"
 
 namespace {
 
@@ -82,15 +82,4 @@ BENCHMARK(BM_RotateFrame45)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // --picture=PATH writes the benchmark picture for the peer and exits.
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--picture=", 10) == 0)
-      return orvane::bench::WritePpm(Picture(), argv[i] + 10) ? 0 : 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return orvane::bench::MainWithPeerPicture(argc, argv, Picture); }

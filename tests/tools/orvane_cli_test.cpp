@@ -2,53 +2,32 @@
 // lines, scripts, redirection and the member listing.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/program_run.h"
 
 namespace {
 
 constexpr const char* kVersion = ORVANE_64BIT ? "Orvane 3.0.1.2 (64 bit) Version by Quillomar."
                                               : "Orvane 3.0.1.2 (32 bit) Version by Quillomar.";
 
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using orvane::testing::ProgramRun;
 
 std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  const std::vector<std::uint8_t> bytes = orvane::testing::ReadAll(p.string());
+  return std::string(bytes.begin(), bytes.end());
 }
 
 ProgramRun Orvane(const std::vector<std::string>& args) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const auto out = dir / ("orvane_out_" + std::to_string(::getpid()));
-  const auto err = dir / ("orvane_err_" + std::to_string(::getpid()));
-  std::string cmd = Quote(std::string(ORVANE_BINARY_DIR) + "/orvane");
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " >" + out.string() + " 2>" + err.string();
-  ProgramRun r;
-  const int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = ReadAll(out);
-  r.err = ReadAll(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return r;
+  const orvane::testing::TempDir scratch;
+  return orvane::testing::RunCaptured(orvane::testing::CommandLine(orvane::testing::ClientProgram(), args),
+                                      scratch.path());
 }
 
 TEST(OrvaneCli, PrintsResultsOneALine) {

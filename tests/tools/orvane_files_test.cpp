@@ -3,36 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "support/gif_peers.h"
+#include "support/program_run.h"
 
 namespace {
 
 using orvane::testing::ReadAll;
 using orvane::testing::TempDir;
 
-struct ClientRun {
-  int status = -1;
-  std::string out, err;
-};
+using ClientRun = orvane::testing::ProgramRun;
 
 // Runs the client with `environment` (NAME=value ...) in front of it.
 ClientRun Client(const TempDir& dir, const std::string& environment, const std::vector<std::string>& args) {
-  std::string cmd = "env " + environment + " '" + std::string(ORVANE_BINARY_DIR) + "/orvane'";
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " >'" + dir / "out.txt" + "' 2>'" + dir / "err.txt" + "'";
-  const int raw = std::system(cmd.c_str());
-  ClientRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  const auto out = ReadAll(dir / "out.txt"), err = ReadAll(dir / "err.txt");
-  r.out.assign(out.begin(), out.end());
-  r.err.assign(err.begin(), err.end());
-  return r;
+  return orvane::testing::RunCaptured(
+      "env " + environment + " " + orvane::testing::CommandLine(orvane::testing::ClientProgram(), args), dir.path());
 }
 
 // Frames that claim w x h and carry one pixel of data each.

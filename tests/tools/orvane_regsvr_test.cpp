@@ -2,18 +2,17 @@
 // against a registry of the test's own: exit codes, messages, and the
 // entries the tool leaves.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/bitmap_handles.h"
 #include "platform/registry.h"
 #include "support/photo_picture.h"
+#include "support/program_run.h"
 #include "support/registry_sandbox.h"
 
 namespace {
@@ -27,31 +26,11 @@ const std::string kProgId = ORVANE_64BIT ? "OrvaneLib64.gif" : "OrvaneLib.gif";
 const std::string kClsid = ORVANE_64BIT ? "{F63EFD6D-D51E-4B7C-B444-1B12EF3E7AD4}"
                                         : "{127EE299-9776-46F3-B7D3-4B83965C42E3}";
 
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using orvane::testing::ProgramRun;
 
 ProgramRun Program(const RegistrySandbox& sandbox, const std::string& program, const std::vector<std::string>& args) {
-  const std::string out = sandbox.dir() / "out", err = sandbox.dir() / "err";
-  std::string cmd = Quote(program.front() == '/' ? program : kBin + "/" + program);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " >" + Quote(out) + " 2>" + Quote(err);
-  const int raw = std::system(cmd.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  return orvane::testing::RunCaptured(
+      orvane::testing::CommandLine(program.front() == '/' ? program : kBin + "/" + program, args), sandbox.dir().path());
 }
 
 TEST(OrvaneRegsvr, RegistersTheFileItWasGivenAndRemovesItAgain) {

@@ -3,36 +3,29 @@
 // commands checked against giflib.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/bitmap_handles.h"
 #include "support/gif_peers.h"
+#include "support/program_run.h"
 
 namespace {
 
 using orvane::testing::TempDir;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using Outcome = orvane::testing::ProgramRun;
 
 std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// Runs a shell command line in which ORVANE stands for the client.
+// Runs a shell command line in the folder, in which ORVANE stands for the client.
 Outcome Shell(const TempDir& dir, std::string line) {
-  const std::string program = "'" + std::string(ORVANE_BINARY_DIR) + "/orvane'";
+  const std::string program = orvane::testing::ShellQuoted(orvane::testing::ClientProgram());
   for (std::size_t at = line.find("ORVANE"); at != std::string::npos; at = line.find("ORVANE", at + program.size()))
     line.replace(at, 6, program);
-  const int raw = std::system(("cd '" + dir.path().string() + "' && (" + line + ") >out.bin 2>err.txt").c_str());
-  Outcome o;
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  o.out = Text(orvane::testing::ReadAll(dir / "out.bin"));
-  o.err = Text(orvane::testing::ReadAll(dir / "err.txt"));
-  return o;
+  return orvane::testing::RunCaptured("cd " + orvane::testing::ShellQuoted(dir.path().string()) + " && " + line,
+                                      dir.path());
 }
 
 void WritePicture(const TempDir& dir, const std::string& name, orvane::platform::TColor colour) {

@@ -1,7 +1,6 @@
 // The client reading GIFs from a loopback server by URL, as a script would.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "support/gif_peers.h"
+#include "support/program_run.h"
 #include "support/http_test_server.h"
 
 namespace {
@@ -19,26 +19,11 @@ using orvane::test::HttpTestServer;
 
 // Runs the client with the steps; returns its exit status, standard output
 // and standard error.
-struct ClientRun {
-  int status = -1;
-  std::string out, err;
-};
+using ClientRun = orvane::testing::ProgramRun;
 
 ClientRun Orvane(const std::vector<std::string>& steps) {
-  orvane::testing::TempDir dir;
-  std::string cmd = "'" + std::string(ORVANE_BINARY_DIR) + "/orvane'";
-  for (const std::string& s : steps) cmd += " '" + s + "'";  // the steps hold no single quotes
-  cmd += " >" + (dir / "out") + " 2>" + (dir / "err");
-  ClientRun r;
-  const int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  const auto bytes = [&](const std::string& name) {
-    const std::vector<std::uint8_t> b = orvane::testing::ReadAll(dir / name);
-    return std::string(b.begin(), b.end());
-  };
-  r.out = bytes("out");
-  r.err = bytes("err");
-  return r;
+  const orvane::testing::TempDir dir;
+  return orvane::testing::RunCaptured(orvane::testing::CommandLine(orvane::testing::ClientProgram(), steps), dir.path());
 }
 
 TEST(OrvaneUrl, ReadsImagesAndFramesFromUrls) {

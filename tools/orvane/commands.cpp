@@ -17,6 +17,15 @@ const char* const kCommandUsage =
 
 namespace {
 
+// "(i)", the index argument of a step. Built by appending: GCC 12 warns
+// (falsely) about overlapping copies in the optimised "(" + ... + ")".
+std::string IndexArgument(std::size_t i) {
+  std::string text = "(";
+  text += std::to_string(i);
+  text += ')';
+  return text;
+}
+
 // A script string literal: quotes doubled.
 std::string Quoted(const std::string& text) {
   std::string q = "\"";
@@ -55,7 +64,7 @@ int Info(IDispatch* object, const std::vector<std::string>& args) {
                     : std::string("none"))
             << "\n";
   for (int i = 0; i < count; ++i) {
-    const std::string n = "(" + std::to_string(i) + ")";
+    const std::string n = IndexArgument(i);
     const bool transparent = Text(run.Evaluate("Transparent" + n)) == "True";
     const bool lct = Text(run.Evaluate("HasLCT" + n)) == "True";
     std::cout << "frame " << i << ": " << Text(run.Evaluate("FrameWidth" + n)) << "x"
@@ -107,7 +116,7 @@ int Make(IDispatch* object, const std::vector<std::string>& args) {
   Runner run(object, false, out == "-" ? std::cerr : std::cout);
   if (!run.Evaluate("ColorDepth = " + depth) || !run.Evaluate("LoopCount = " + loops)) return 1;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
-    const std::string n = "(" + std::to_string(i) + ")";
+    const std::string n = IndexArgument(i);
     if (!run.Evaluate("AddFrame") || !run.Evaluate("FrameHandle" + n + " = Bitmap(" + Quoted(pictures[i]) + ")") ||
         !run.Evaluate("Delay" + n + " = " + delay))
       return 1;
