@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace orvane::platform {
