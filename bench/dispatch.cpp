@@ -20,8 +20,8 @@ ComPtr<automation::Igif> NewGif() {
 
 DISPID IdOf(automation::Igif* gif, std::u16string name) {
   LPOLESTR names[] = {name.data()};
-  DISPID id = DISPID_UNKNOWN;
-  gif->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  DISPID id = kDispIdUnknown;
+  gif->GetIDsOfNames(kNullGuid, names, 1, 0, &id);
   return id;
 }
 
@@ -33,7 +33,8 @@ void BM_GetByName(benchmark::State& state) {
   for (auto _ : state) {
     const DISPID id = IdOf(gif.get(), name);
     Variant result;
-    gif->Invoke(id, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, result.get(), nullptr, nullptr);
+    gif->Invoke(id, kNullGuid, 0, kDispatchMethod | kDispatchPropertyGet, &none, result.get(), nullptr,
+                nullptr);
     benchmark::DoNotOptimize(result.get()->lVal);
   }
 }
@@ -42,7 +43,7 @@ BENCHMARK(BM_GetByName);
 void BM_PutByName(benchmark::State& state) {
   auto gif = NewGif();
   std::u16string name = u"LoopCount";
-  DISPID put = DISPID_PROPERTYPUT;
+  DISPID put = kDispIdPropertyPut;
   VARIANT value;
   VariantInit(&value);
   value.vt = VT_I4;
@@ -50,7 +51,8 @@ void BM_PutByName(benchmark::State& state) {
     value.lVal = static_cast<LONG>(state.iterations() & 0xFFFF);
     DISPPARAMS params{&value, &put, 1, 1};
     const DISPID id = IdOf(gif.get(), name);
-    benchmark::DoNotOptimize(gif->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr));
+    benchmark::DoNotOptimize(
+        gif->Invoke(id, kNullGuid, 0, kDispatchPropertyPut, &params, nullptr, nullptr, nullptr));
   }
 }
 BENCHMARK(BM_PutByName);
@@ -59,15 +61,15 @@ BENCHMARK(BM_PutByName);
 void BM_ColourRoundTripByName(benchmark::State& state) {
   auto gif = NewGif();
   const DISPID pen = IdOf(gif.get(), u"PenColor");
-  DISPID put = DISPID_PROPERTYPUT;
+  DISPID put = kDispIdPropertyPut;
   Variant text = Variant::Str(u"FF8000");
   DISPPARAMS none{};
   for (auto _ : state) {
     VARIANT arg = *text.get();
     DISPPARAMS params{&arg, &put, 1, 1};
-    gif->Invoke(pen, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+    gif->Invoke(pen, kNullGuid, 0, kDispatchPropertyPut, &params, nullptr, nullptr, nullptr);
     Variant result;
-    gif->Invoke(pen, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, result.get(), nullptr, nullptr);
+    gif->Invoke(pen, kNullGuid, 0, kDispatchPropertyGet, &none, result.get(), nullptr, nullptr);
     benchmark::DoNotOptimize(result.get()->bstrVal);
   }
 }

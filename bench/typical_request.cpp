@@ -21,14 +21,14 @@ using namespace orvane::platform;
 // One call by name: the lookup and the invocation a late-bound script makes.
 Variant Call(automation::Igif* gif, std::u16string name, std::vector<Variant> args, bool put = false) {
   LPOLESTR names[] = {name.data()};
-  DISPID id = DISPID_UNKNOWN;
-  gif->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  DISPID id = kDispIdUnknown;
+  gif->GetIDsOfNames(kNullGuid, names, 1, 0, &id);
   std::vector<VARIANT> raw;
   for (auto it = args.rbegin(); it != args.rend(); ++it) raw.push_back(*it->get());
-  DISPID named = DISPID_PROPERTYPUT;
+  DISPID named = kDispIdPropertyPut;
   DISPPARAMS params{raw.data(), put ? &named : nullptr, static_cast<UINT>(raw.size()), put ? 1u : 0u};
   Variant result;
-  gif->Invoke(id, IID_NULL, 0, put ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
+  gif->Invoke(id, kNullGuid, 0, put ? kDispatchPropertyPut : kDispatchMethod | kDispatchPropertyGet, &params,
               put ? nullptr : result.get(), nullptr, nullptr);
   return result;
 }

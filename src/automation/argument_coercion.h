@@ -18,34 +18,34 @@ class ArgHolder {
     using namespace platform;
     if constexpr (std::is_same_v<T, VARIANT>) {
       value_ = *v;  // handed on as the caller gave it, references included
-      return S_OK;
+      return status::kOk;
     } else if constexpr (std::is_same_v<T, BSTR>) {
-      if (HRESULT hr = VariantChangeType(storage_.get(), v, 0, VT_BSTR); FAILED(hr)) return hr;
+      if (HRESULT hr = VariantChangeType(storage_.get(), v, 0, VT_BSTR); status::Failed(hr)) return hr;
       value_ = storage_.get()->bstrVal;
-      return S_OK;
+      return status::kOk;
     } else if constexpr (std::is_same_v<T, OLE_COLOR>) {
       // Colours arrive as unsigned or as signed 32-bit numbers (&HFFFFFF is
       // positive, a full 32-bit literal negative); both carry the same bits.
       HRESULT hr = VariantChangeType(storage_.get(), v, 0, VT_UI4);
-      if (hr == DISP_E_OVERFLOW) {
+      if (hr == status::kOverflow) {
         hr = VariantChangeType(storage_.get(), v, 0, VT_I4);
       }
-      if (FAILED(hr)) return hr;
+      if (status::Failed(hr)) return hr;
       value_ = storage_.get()->ulVal;
-      return S_OK;
+      return status::kOk;
     } else {
       constexpr VARTYPE vt = std::is_enum_v<T>                      ? VT_I4
                              : std::is_same_v<T, float>            ? VT_R4
                              : std::is_same_v<T, VARIANT_BOOL>     ? VT_BOOL
                              : std::is_same_v<T, std::int64_t>     ? VT_I8
                                                                    : VT_I4;
-      if (HRESULT hr = VariantChangeType(storage_.get(), v, 0, vt); FAILED(hr)) return hr;
+      if (HRESULT hr = VariantChangeType(storage_.get(), v, 0, vt); status::Failed(hr)) return hr;
       const VARIANT& c = *storage_.get();
       if constexpr (vt == VT_R4) value_ = c.fltVal;
       else if constexpr (vt == VT_BOOL) value_ = c.boolVal;
       else if constexpr (vt == VT_I8) value_ = static_cast<T>(c.llVal);
       else value_ = static_cast<T>(c.lVal);
-      return S_OK;
+      return status::kOk;
     }
   }
   T get() const { return value_; }

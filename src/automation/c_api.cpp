@@ -72,15 +72,15 @@ Variant ToVariant(const orvane_value& v) {
     case ORVANE_VALUE_DOUBLE:
       return Variant::R8(v.real);
     case ORVANE_VALUE_STRING:
-      if (!v.data && v.size) throw CallFailure{E_POINTER, StatusText(E_POINTER)};
+      if (!v.data && v.size) throw CallFailure{status::kPointer, StatusText(status::kPointer)};
       return Variant::Str(Utf8ToUtf16(std::string_view(v.data ? v.data : "", v.size)));
     case ORVANE_VALUE_BYTES:
-      if (!v.data && v.size) throw CallFailure{E_POINTER, StatusText(E_POINTER)};
+      if (!v.data && v.size) throw CallFailure{status::kPointer, StatusText(status::kPointer)};
       if (v.size > std::numeric_limits<ULONG>::max())
-        throw CallFailure{E_OUTOFMEMORY, StatusText(E_OUTOFMEMORY)};
+        throw CallFailure{status::kOutOfMemory, StatusText(status::kOutOfMemory)};
       return Variant::Bytes(reinterpret_cast<const std::uint8_t*>(v.data), static_cast<ULONG>(v.size));
     default:
-      throw CallFailure{DISP_E_BADVARTYPE, StatusText(DISP_E_BADVARTYPE)};
+      throw CallFailure{status::kBadVarType, StatusText(status::kBadVarType)};
   }
 }
 
@@ -99,7 +99,7 @@ orvane_value FromVariant(const VARIANT& v) {
     return out;
   }
   if (vt == VT_BSTR) {
-    const std::string text = Utf16ToUtf8(BstrView(v.bstrVal));
+    const std::string text = BstrToUtf8(v.bstrVal);
     out.type = ORVANE_VALUE_STRING;
     out.data = CopyOut(text.data(), text.size());
     out.size = text.size();
@@ -110,7 +110,7 @@ orvane_value FromVariant(const VARIANT& v) {
     std::size_t n = 0;
     if (psa && SafeArrayGetDim(psa) == 1) n = psa->rgsabound[0].cElements;
     void* data = nullptr;
-    if (n && FAILED(SafeArrayAccessData(psa, &data))) throw CallFailure{E_UNEXPECTED, "Call failed."};
+    if (n && status::Failed(SafeArrayAccessData(psa, &data))) throw CallFailure{status::kUnexpected, "Call failed."};
     out.type = ORVANE_VALUE_BYTES;
     try {
       out.data = CopyOut(data, n);
@@ -124,19 +124,19 @@ orvane_value FromVariant(const VARIANT& v) {
   }
   // Every integer kind, handles included.
   Variant wide;
-  if (SUCCEEDED(VariantChangeType(wide.get(), &v, 0, VT_I8))) {
+  if (status::Succeeded(VariantChangeType(wide.get(), &v, 0, VT_I8))) {
     out.type = ORVANE_VALUE_INT64;
     out.integer = wide.get()->llVal;
     return out;
   }
-  throw CallFailure{DISP_E_BADVARTYPE, StatusText(DISP_E_BADVARTYPE)};
+  throw CallFailure{status::kBadVarType, StatusText(status::kBadVarType)};
 }
 
 WORD DispatchFlags(int32_t call) {
   switch (call) {
-    case ORVANE_CALL_METHOD: return DISPATCH_METHOD;
-    case ORVANE_CALL_GET: return DISPATCH_PROPERTYGET;
-    case ORVANE_CALL_PUT: return DISPATCH_PROPERTYPUT;
+    case ORVANE_CALL_METHOD: return kDispatchMethod;
+    case ORVANE_CALL_GET: return kDispatchPropertyGet;
+    case ORVANE_CALL_PUT: return kDispatchPropertyPut;
     default: return 0;
   }
 }
@@ -144,13 +144,13 @@ WORD DispatchFlags(int32_t call) {
 HRESULT Invoke(IDispatch* gif, const char* name, int32_t call, const orvane_value* args,
                std::size_t count, orvane_value* result, char** error) {
   const WORD flags = DispatchFlags(call);
-  if (!flags || (count && !args)) throw CallFailure{E_INVALIDARG, StatusText(E_INVALIDARG)};
+  if (!flags || (count && !args)) throw CallFailure{status::kInvalidArg, StatusText(status::kInvalidArg)};
   const bool put = call == ORVANE_CALL_PUT;
 
   std::u16string wide = Utf8ToUtf16(name);
-  LPOLESTR names[] = {wide.data()};
-  DISPID id = DISPID_UNKNOWN;
-  if (HRESULT hr = gif->GetIDsOfNames(IID_NULL, names, 1, 0, &id); FAILED(hr))
+  LPOLESTR names[] = {OleChars(wide.data())};
+  DISPID id = kDispIdUnknown;
+  if (HRESULT hr = gif->GetIDsOfNames(kNullGuid, names, 1, 0, &id); status::Failed(hr))
     throw CallFailure{hr, std::string(StatusText(hr)) + " " + name};
 
   // The runtime's call frame: arguments last first, a put's value named.
@@ -160,25 +160,25 @@ HRESULT Invoke(IDispatch* gif, const char* name, int32_t call, const orvane_valu
   std::vector<VARIANT> frame;
   frame.reserve(count);
   for (Variant& v : owned) frame.push_back(*v.get());
-  DISPID named = DISPID_PROPERTYPUT;
+  DISPID named = kDispIdPropertyPut;
   DISPPARAMS params{frame.data(), put ? &named : nullptr, static_cast<UINT>(frame.size()), put ? 1u : 0u};
 
   Variant value;
   EXCEPINFO excep{};
   UINT arg_err = 0;
-  const HRESULT hr = gif->Invoke(id, IID_NULL, 0, flags, &params, value.get(), &excep, &arg_err);
-  if (hr == DISP_E_EXCEPTION) {
+  const HRESULT hr = gif->Invoke(id, kNullGuid, 0, flags, &params, value.get(), &excep, &arg_err);
+  if (hr == status::kException) {
     const HRESULT status = excep.scode;
-    std::string text = excep.bstrDescription ? Utf16ToUtf8(BstrView(excep.bstrDescription))
+    std::string text = excep.bstrDescription ? BstrToUtf8(excep.bstrDescription)
                                              : std::string(StatusText(status));
     ClearExcepInfo(&excep);
     SetError(error, text);
     return status;
   }
   ClearExcepInfo(&excep);
-  if (FAILED(hr)) {
+  if (status::Failed(hr)) {
     std::string text = std::string(StatusText(hr)) + " " + name;
-    if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW) && arg_err < count)
+    if ((hr == status::kTypeMismatch || hr == status::kOverflow) && arg_err < count)
       text += " (argument " + std::to_string(count - arg_err) + ")";
     throw CallFailure{hr, text};
   }
@@ -196,13 +196,13 @@ int32_t Guarded(char** error, F&& body) {
     return f.status;
   } catch (const std::bad_alloc&) {
     SetError(error, "Out of memory.");
-    return E_OUTOFMEMORY;
+    return status::kOutOfMemory;
   } catch (const std::exception& e) {
     SetError(error, e.what());
-    return E_UNEXPECTED;
+    return status::kUnexpected;
   } catch (...) {
     SetError(error, "Unexpected failure.");
-    return E_UNEXPECTED;
+    return status::kUnexpected;
   }
 }
 
@@ -211,28 +211,28 @@ int32_t Guarded(char** error, F&& body) {
 extern "C" {
 
 int32_t orvane_gif_create(orvane_gif** out) {
-  if (!out) return E_POINTER;
+  if (!out) return status::kPointer;
   *out = nullptr;
   return Guarded(nullptr, [&]() -> int32_t {
     IDispatch* gif = nullptr;
     const HRESULT hr = automation::CreateGifObject(IID_IDispatch, reinterpret_cast<void**>(&gif));
-    if (SUCCEEDED(hr)) *out = reinterpret_cast<orvane_gif*>(gif);
+    if (status::Succeeded(hr)) *out = reinterpret_cast<orvane_gif*>(gif);
     return hr;
   });
 }
 
 int32_t orvane_gif_create_by_name(const char* name, orvane_gif** out, char** error) {
   if (error) *error = nullptr;
-  if (!out) return E_POINTER;
+  if (!out) return status::kPointer;
   *out = nullptr;
   return Guarded(error, [&]() -> int32_t {
-    if (!name) throw CallFailure{E_POINTER, StatusText(E_POINTER)};
+    if (!name) throw CallFailure{status::kPointer, StatusText(status::kPointer)};
     CLSID clsid;
     HRESULT hr = CLSIDFromName(Utf8ToUtf16(name), &clsid);
-    if (SUCCEEDED(hr)) {
+    if (status::Succeeded(hr)) {
       IDispatch* gif = nullptr;
       hr = CoCreateInstance(clsid, nullptr, IID_IDispatch, reinterpret_cast<void**>(&gif));
-      if (SUCCEEDED(hr)) {
+      if (status::Succeeded(hr)) {
         *out = reinterpret_cast<orvane_gif*>(gif);
         return hr;
       }
@@ -246,7 +246,7 @@ void orvane_gif_release(orvane_gif* gif) {
   AsGif(gif)->Release();
   // A server library loaded for an object made by name goes once it says
   // it has nothing left alive.
-  CoFreeUnusedLibraries();
+  FreeUnusedServerLibraries();
 }
 
 int32_t orvane_gif_invoke(orvane_gif* gif, const char* name, int32_t call, const orvane_value* args,
@@ -254,18 +254,18 @@ int32_t orvane_gif_invoke(orvane_gif* gif, const char* name, int32_t call, const
   if (error) *error = nullptr;
   if (result) *result = orvane_value{};
   if (!gif || !name || !result) {
-    SetError(error, StatusText(E_POINTER));
-    return E_POINTER;
+    SetError(error, StatusText(status::kPointer));
+    return status::kPointer;
   }
   return Guarded(error, [&] { return Invoke(AsGif(gif), name, call, args, count, result, error); });
 }
 
 int32_t orvane_member_lookup(const char* name, orvane_member* out) {
-  if (!name || !out) return E_POINTER;
+  if (!name || !out) return status::kPointer;
   *out = orvane_member{nullptr, -1, -1, -1, 0, 0};
   return Guarded(nullptr, [&]() -> int32_t {
     const automation::DispIdEntry* e = automation::FindByDispId(automation::FindDispId(Utf8ToUtf16(name)));
-    if (!e) return DISP_E_UNKNOWNNAME;
+    if (!e) return status::kUnknownName;
     const automation::MemberInfo* any = e->method ? e->method : e->get ? e->get : e->put;
     out->name = any->name;
     if (e->method) {
@@ -277,7 +277,7 @@ int32_t orvane_member_lookup(const char* name, orvane_member* out) {
       out->get_has_result = e->get->HasResult() ? 1 : 0;
     }
     if (e->put) out->put_inputs = e->put->InputCount() - 1;
-    return S_OK;
+    return status::kOk;
   });
 }
 
@@ -297,30 +297,30 @@ void orvane_free(void* p) { std::free(p); }
 int32_t orvane_bitmap_load(const char* path, int64_t* handle, char** error) {
   if (error) *error = nullptr;
   if (!path || !handle) {
-    SetError(error, StatusText(E_POINTER));
-    return E_POINTER;
+    SetError(error, StatusText(status::kPointer));
+    return status::kPointer;
   }
   *handle = 0;
   return Guarded(error, [&]() -> int32_t {
     *handle = static_cast<int64_t>(LoadBitmapHandle(path));
-    return S_OK;
+    return status::kOk;
   });
 }
 
 int32_t orvane_bitmap_save(int64_t handle, const char* path, char** error) {
   if (error) *error = nullptr;
   if (!path) {
-    SetError(error, StatusText(E_POINTER));
-    return E_POINTER;
+    SetError(error, StatusText(status::kPointer));
+    return status::kPointer;
   }
   return Guarded(error, [&]() -> int32_t {
-    SaveBitmapHandle(static_cast<HBITMAP>(handle), path);
-    return S_OK;
+    SaveBitmapHandle(static_cast<platform::HBITMAP>(handle), path);
+    return status::kOk;
   });
 }
 
 int32_t orvane_bitmap_destroy(int64_t handle) {
-  return Guarded(nullptr, [&]() -> int32_t { return DestroyBitmapHandle(static_cast<HBITMAP>(handle)) ? 1 : 0; });
+  return Guarded(nullptr, [&]() -> int32_t { return DestroyBitmapHandle(static_cast<platform::HBITMAP>(handle)) ? 1 : 0; });
 }
 
 void orvane_set_max_load_bytes(uint64_t bytes) { SetMaxLoadBytes(bytes); }
@@ -330,14 +330,14 @@ uint64_t orvane_max_load_bytes(void) { return MaxLoadBytes(); }
 int32_t orvane_bitmap_load_bytes(const void* data, size_t size, int64_t* handle, char** error) {
   if (error) *error = nullptr;
   if ((!data && size) || !handle) {
-    SetError(error, StatusText(E_POINTER));
-    return E_POINTER;
+    SetError(error, StatusText(status::kPointer));
+    return status::kPointer;
   }
   *handle = 0;
   return Guarded(error, [&]() -> int32_t {
     *handle = static_cast<int64_t>(
         LoadBitmapHandleFromBytes(std::span(static_cast<const std::uint8_t*>(data), size)));
-    return S_OK;
+    return status::kOk;
   });
 }
 
@@ -345,16 +345,16 @@ int32_t orvane_bitmap_from_rgb(int32_t width, int32_t height, const void* rgb, s
                                char** error) {
   if (error) *error = nullptr;
   if (!rgb || !handle) {
-    SetError(error, StatusText(E_POINTER));
-    return E_POINTER;
+    SetError(error, StatusText(status::kPointer));
+    return status::kPointer;
   }
   *handle = 0;
   return Guarded(error, [&]() -> int32_t {
-    if (width <= 0 || height <= 0) throw CallFailure{E_INVALIDARG, "A picture needs a positive width and height."};
+    if (width <= 0 || height <= 0) throw CallFailure{status::kInvalidArg, "A picture needs a positive width and height."};
     CheckBitmapSize(width, height);
     const std::size_t row = 3 * static_cast<std::size_t>(width);
     if (size / row < static_cast<std::size_t>(height))
-      throw CallFailure{E_INVALIDARG, "Fewer pixel bytes than 3 x width x height."};
+      throw CallFailure{status::kInvalidArg, "Fewer pixel bytes than 3 x width x height."};
     TBitmap bitmap(width, height, TPixelFormat::pf24bit);
     const auto* s = static_cast<const std::uint8_t*>(rgb);
     for (int y = 0; y < height; ++y, s += row) {
@@ -366,38 +366,38 @@ int32_t orvane_bitmap_from_rgb(int32_t width, int32_t height, const void* rgb, s
       }
     }
     *handle = static_cast<int64_t>(CreateBitmapHandle(std::move(bitmap)));
-    return S_OK;
+    return status::kOk;
   });
 }
 
 int32_t orvane_bitmap_size(int64_t handle, int32_t* width, int32_t* height, char** error) {
   if (error) *error = nullptr;
   if (!width || !height) {
-    SetError(error, StatusText(E_POINTER));
-    return E_POINTER;
+    SetError(error, StatusText(status::kPointer));
+    return status::kPointer;
   }
   *width = *height = 0;
   return Guarded(error, [&]() -> int32_t {
-    const auto bitmap = ResolveBitmapHandle(static_cast<HBITMAP>(handle));
+    const auto bitmap = ResolveBitmapHandle(static_cast<platform::HBITMAP>(handle));
     if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
     *width = bitmap->Width();
     *height = bitmap->Height();
-    return S_OK;
+    return status::kOk;
   });
 }
 
 int32_t orvane_bitmap_read_rgb(int64_t handle, void* out, size_t size, char** error) {
   if (error) *error = nullptr;
   if (!out) {
-    SetError(error, StatusText(E_POINTER));
-    return E_POINTER;
+    SetError(error, StatusText(status::kPointer));
+    return status::kPointer;
   }
   return Guarded(error, [&]() -> int32_t {
-    const auto bitmap = ResolveBitmapHandle(static_cast<HBITMAP>(handle));
+    const auto bitmap = ResolveBitmapHandle(static_cast<platform::HBITMAP>(handle));
     if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
     const std::size_t row = 3 * static_cast<std::size_t>(bitmap->Width());
     if (row == 0 || size / row < static_cast<std::size_t>(bitmap->Height()))
-      throw CallFailure{E_INVALIDARG, "The buffer holds fewer than 3 x width x height bytes."};
+      throw CallFailure{status::kInvalidArg, "The buffer holds fewer than 3 x width x height bytes."};
     TBitmap scratch;
     const TBitmap* rows = bitmap.get();
     if (bitmap->PixelFormat() != TPixelFormat::pf24bit) {
@@ -414,22 +414,22 @@ int32_t orvane_bitmap_read_rgb(int64_t handle, void* out, size_t size, char** er
         d[x + 2] = s[x];
       }
     }
-    return S_OK;
+    return status::kOk;
   });
 }
 
 int32_t orvane_bitmap_palette(int64_t handle, void* rgb, size_t size, int32_t* count, char** error) {
   if (error) *error = nullptr;
   if (!rgb || !count) {
-    SetError(error, StatusText(E_POINTER));
-    return E_POINTER;
+    SetError(error, StatusText(status::kPointer));
+    return status::kPointer;
   }
   *count = 0;
   return Guarded(error, [&]() -> int32_t {
-    const auto bitmap = ResolveBitmapHandle(static_cast<HBITMAP>(handle));
+    const auto bitmap = ResolveBitmapHandle(static_cast<platform::HBITMAP>(handle));
     if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
     const std::vector<TColor>& palette = bitmap->Palette();
-    if (size / 3 < palette.size()) throw CallFailure{E_INVALIDARG, "The buffer holds fewer than 3 bytes a palette entry."};
+    if (size / 3 < palette.size()) throw CallFailure{status::kInvalidArg, "The buffer holds fewer than 3 bytes a palette entry."};
     auto* d = static_cast<std::uint8_t*>(rgb);
     for (const TColor c : palette) {
       *d++ = RedOf(c);
@@ -437,27 +437,27 @@ int32_t orvane_bitmap_palette(int64_t handle, void* rgb, size_t size, int32_t* c
       *d++ = BlueOf(c);
     }
     *count = static_cast<int32_t>(palette.size());
-    return S_OK;
+    return status::kOk;
   });
 }
 
 int32_t orvane_bitmap_read_indexes(int64_t handle, void* out, size_t size, char** error) {
   if (error) *error = nullptr;
   if (!out) {
-    SetError(error, StatusText(E_POINTER));
-    return E_POINTER;
+    SetError(error, StatusText(status::kPointer));
+    return status::kPointer;
   }
   return Guarded(error, [&]() -> int32_t {
-    const auto bitmap = ResolveBitmapHandle(static_cast<HBITMAP>(handle));
+    const auto bitmap = ResolveBitmapHandle(static_cast<platform::HBITMAP>(handle));
     if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
-    if (!IsPaletted(bitmap->PixelFormat())) throw CallFailure{E_INVALIDARG, "The bitmap has no palette."};
+    if (!IsPaletted(bitmap->PixelFormat())) throw CallFailure{status::kInvalidArg, "The bitmap has no palette."};
     const std::size_t row = static_cast<std::size_t>(bitmap->Width());
     if (row == 0 || size / row < static_cast<std::size_t>(bitmap->Height()))
-      throw CallFailure{E_INVALIDARG, "The buffer holds fewer than width x height bytes."};
+      throw CallFailure{status::kInvalidArg, "The buffer holds fewer than width x height bytes."};
     auto* d = static_cast<std::uint8_t*>(out);
     for (int y = 0; y < bitmap->Height(); ++y, d += row)
       UnpackIndexes(bitmap->ScanLine(y), bitmap->PixelFormat(), bitmap->Width(), d);
-    return S_OK;
+    return status::kOk;
   });
 }
 
@@ -465,17 +465,17 @@ int32_t orvane_bitmap_from_indexes(int32_t width, int32_t height, const void* in
                                    const void* palette, int32_t count, int64_t* handle, char** error) {
   if (error) *error = nullptr;
   if (!indexes || !palette || !handle) {
-    SetError(error, StatusText(E_POINTER));
-    return E_POINTER;
+    SetError(error, StatusText(status::kPointer));
+    return status::kPointer;
   }
   *handle = 0;
   return Guarded(error, [&]() -> int32_t {
-    if (width <= 0 || height <= 0) throw CallFailure{E_INVALIDARG, "A picture needs a positive width and height."};
-    if (count < 1 || count > 256) throw CallFailure{E_INVALIDARG, "A palette has 1 to 256 entries."};
+    if (width <= 0 || height <= 0) throw CallFailure{status::kInvalidArg, "A picture needs a positive width and height."};
+    if (count < 1 || count > 256) throw CallFailure{status::kInvalidArg, "A palette has 1 to 256 entries."};
     CheckBitmapSize(width, height);
     const std::size_t row = static_cast<std::size_t>(width);
     if (size / row < static_cast<std::size_t>(height))
-      throw CallFailure{E_INVALIDARG, "Fewer index bytes than width x height."};
+      throw CallFailure{status::kInvalidArg, "Fewer index bytes than width x height."};
     const TPixelFormat format = count <= 2 ? TPixelFormat::pf1bit : count <= 16 ? TPixelFormat::pf4bit
                                                                                  : TPixelFormat::pf8bit;
     TBitmap bitmap(width, height, format);
@@ -493,7 +493,7 @@ int32_t orvane_bitmap_from_indexes(int32_t width, int32_t height, const void* in
       PackIndexes(clamped.data(), width, format, bitmap.ScanLine(y));
     }
     *handle = static_cast<int64_t>(CreateBitmapHandle(std::move(bitmap)));
-    return S_OK;
+    return status::kOk;
   });
 }
 

@@ -13,29 +13,29 @@ namespace {
 
 class GifClassFactory final : public IClassFactory {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE QueryInterface(const IID& riid, void** ppv) override {
+    if (!ppv) return status::kPointer;
     if (riid == IID_IUnknown || riid == IID_IClassFactory) {
       *ppv = static_cast<IClassFactory*>(this);
       AddRef();
-      return S_OK;
+      return status::kOk;
     }
     *ppv = nullptr;
-    return E_NOINTERFACE;
+    return status::kNoInterface;
   }
   // The factory lives as long as the library; references to it do not keep
   // the library loaded, a lock does.
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override { return --refs_; }
+  ULONG ORVANE_STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG ORVANE_STDMETHODCALLTYPE Release() override { return --refs_; }
 
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE CreateInstance(IUnknown* outer, const IID& riid, void** ppv) override {
+    if (!ppv) return status::kPointer;
     *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
+    if (outer) return status::kNoAggregation;
     return CreateGifObject(riid, ppv);
   }
 
-  HRESULT LockServer(platform::BOOL lock) override {
+  HRESULT ORVANE_STDMETHODCALLTYPE LockServer(platform::BOOL lock) override {
     if (lock) {
       ++locks_;
     } else {
@@ -43,10 +43,10 @@ class GifClassFactory final : public IClassFactory {
       // client still holds its lock; it is refused instead.
       long held = locks_.load();
       do {
-        if (held == 0) return E_FAIL;
+        if (held == 0) return status::kFail;
       } while (!locks_.compare_exchange_weak(held, held - 1));
     }
-    return S_OK;
+    return status::kOk;
   }
 
   long Locks() const { return locks_.load(); }
@@ -61,7 +61,7 @@ GifClassFactory g_factory;
 
 }  // namespace
 
-HRESULT GetGifClassFactory(REFIID riid, void** ppv) { return g_factory.QueryInterface(riid, ppv); }
+HRESULT GetGifClassFactory(const IID& riid, void** ppv) { return g_factory.QueryInterface(riid, ppv); }
 
 bool ServerCanUnload() { return Tgif::LiveObjects() == 0 && g_factory.Locks() == 0; }
 

@@ -9,7 +9,7 @@ namespace orvane::automation {
 
 // The factory's interface asked for (IClassFactory or IUnknown), or
 // E_NOINTERFACE.
-platform::HRESULT GetGifClassFactory(platform::REFIID riid, void** ppv);
+platform::HRESULT GetGifClassFactory(const platform::IID& riid, void** ppv);
 
 // True when no object of the library exists and no factory lock is held.
 bool ServerCanUnload();

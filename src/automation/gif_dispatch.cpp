@@ -24,15 +24,15 @@ bool EqualNoCase(std::u16string_view a, const char* b) {
 // The row a call means. Scripts send METHOD|PROPERTYGET for `obj.Name(args)`,
 // so a method is preferred and the read side of a property taken otherwise.
 const MemberInfo* Resolve(const DispIdEntry& e, WORD flags) {
-  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return e.put;
-  if ((flags & DISPATCH_METHOD) && e.method) return e.method;
-  if (flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD)) return e.get;
+  if (flags & (kDispatchPropertyPut | kDispatchPropertyPutRef)) return e.put;
+  if ((flags & kDispatchMethod) && e.method) return e.method;
+  if (flags & (kDispatchPropertyGet | kDispatchMethod)) return e.get;
   return nullptr;
 }
 
 void FillException(HRESULT status, EXCEPINFO* excep) {
   IErrorInfo* info = nullptr;
-  const bool have = GetErrorInfo(0, &info) == S_OK && info;
+  const bool have = GetErrorInfo(0, &info) == status::kOk && info;
   if (excep) {
     *excep = EXCEPINFO{};
     excep->scode = status;
@@ -52,20 +52,20 @@ void FillException(HRESULT status, EXCEPINFO* excep) {
 }  // namespace
 
 HRESULT DispatchGetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) {
-  if (!names || !ids || count == 0) return E_INVALIDARG;
-  const std::u16string_view member = names[0] ? std::u16string_view(names[0]) : u"";
+  if (!names || !ids || count == 0) return status::kInvalidArg;
+  const std::u16string_view member = OleTextView(names[0]);
   ids[0] = FindDispId(member);
-  HRESULT hr = ids[0] == DISPID_UNKNOWN ? DISP_E_UNKNOWNNAME : S_OK;
+  HRESULT hr = ids[0] == kDispIdUnknown ? status::kUnknownName : status::kOk;
   // Further names are argument names: their positions in the member's list.
-  const DispIdEntry* e = ids[0] == DISPID_UNKNOWN ? nullptr : FindByDispId(ids[0]);
+  const DispIdEntry* e = ids[0] == kDispIdUnknown ? nullptr : FindByDispId(ids[0]);
   const MemberInfo* m = e ? (e->method ? e->method : e->get ? e->get : e->put) : nullptr;
   for (UINT i = 1; i < count; ++i) {
-    ids[i] = DISPID_UNKNOWN;
+    ids[i] = kDispIdUnknown;
     if (m && names[i]) {
       for (int p = 0; p < m->InputCount(); ++p)
-        if (EqualNoCase(names[i], m->params[static_cast<std::size_t>(p)].name)) ids[i] = p;
+        if (EqualNoCase(OleTextView(names[i]), m->params[static_cast<std::size_t>(p)].name)) ids[i] = p;
     }
-    if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+    if (ids[i] == kDispIdUnknown) hr = status::kUnknownName;
   }
   return hr;
 }
@@ -73,22 +73,22 @@ HRESULT DispatchGetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) {
 HRESULT DispatchInvoke(Igif* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
                        EXCEPINFO* excep, UINT* arg_err) {
   const DispIdEntry* entry = FindByDispId(id);
-  if (!entry) return DISP_E_MEMBERNOTFOUND;
+  if (!entry) return status::kMemberNotFound;
   const MemberInfo* m = Resolve(*entry, flags);
-  if (!m) return DISP_E_MEMBERNOTFOUND;
+  if (!m) return status::kMemberNotFound;
   DISPPARAMS no_params{};  // a call without arguments may pass none
   if (!params) params = &no_params;
-  if (params->cArgs > 0 && !params->rgvarg) return E_INVALIDARG;
+  if (params->cArgs > 0 && !params->rgvarg) return status::kInvalidArg;
 
   // The only named argument we know is the value of a property put.
   const bool put = m->kind == MemberKind::Put;
-  if (params->cNamedArgs > 1) return DISP_E_NONAMEDARGS;
-  if (params->cNamedArgs == 1 && (!put || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))
-    return DISP_E_NONAMEDARGS;
-  if (put && params->cNamedArgs == 0 && params->cArgs == 0) return DISP_E_PARAMNOTOPTIONAL;
+  if (params->cNamedArgs > 1) return status::kNoNamedArgs;
+  if (params->cNamedArgs == 1 && (!put || params->rgdispidNamedArgs[0] != kDispIdPropertyPut))
+    return status::kNoNamedArgs;
+  if (put && params->cNamedArgs == 0 && params->cArgs == 0) return status::kParamNotOptional;
 
   const int inputs = m->InputCount();
-  if (static_cast<int>(params->cArgs) != inputs) return DISP_E_BADPARAMCOUNT;
+  if (static_cast<int>(params->cArgs) != inputs) return status::kBadParamCount;
   VARIANT* ins[kMaxParams];
   // Arguments arrive last first; a put's named value is rgvarg[0], which is
   // also its place as the last input.
@@ -98,14 +98,14 @@ HRESULT DispatchInvoke(Igif* self, DISPID id, WORD flags, DISPPARAMS* params, VA
   unsigned bad = kNoBadArg;
   SetErrorInfo(0, nullptr);
   const HRESULT hr = m->invoke(self, ins, result, &bad);
-  if (FAILED(hr) && bad != kNoBadArg) {
+  if (status::Failed(hr) && bad != kNoBadArg) {
     // An argument that could not be coerced: the member never ran.
     if (arg_err) *arg_err = static_cast<UINT>(inputs - 1) - bad;
     return hr;
   }
-  if (FAILED(hr)) {
+  if (status::Failed(hr)) {
     FillException(hr, excep);
-    return DISP_E_EXCEPTION;
+    return status::kException;
   }
   return hr;
 }

@@ -23,9 +23,9 @@ constexpr HREFTYPE kHrefOleColor = 0x100;
 std::u16string Wide(const char* s) { return Utf8ToUtf16(s); }
 
 HRESULT SetName(BSTR* out, const std::u16string& text) {
-  if (!out) return S_OK;  // the caller did not ask for this part
+  if (!out) return status::kOk;  // the caller did not ask for this part
   *out = SysAllocString(std::u16string_view(text));
-  return *out ? S_OK : E_OUTOFMEMORY;
+  return *out ? status::kOk : status::kOutOfMemory;
 }
 
 TYPEDESC TypeDescOf(const ParamInfo& p) {
@@ -46,39 +46,43 @@ TYPEDESC TypeDescOf(const ParamInfo& p) {
 }
 
 // The common, mostly refusing part of every type info here.
-class TypeInfoBase : public ITypeInfo {
+class TypeInfoBase : public BrowsingTypeInfo {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE QueryInterface(const IID& riid, void** ppv) override {
+    if (!ppv) return status::kPointer;
     if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
       *ppv = static_cast<ITypeInfo*>(this);
-      return S_OK;
+      return status::kOk;
     }
     *ppv = nullptr;
-    return E_NOINTERFACE;
+    return status::kNoInterface;
   }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT GetFuncDesc(UINT, FUNCDESC** d) override {
+  ULONG ORVANE_STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG ORVANE_STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT ORVANE_STDMETHODCALLTYPE GetFuncDesc(UINT, FUNCDESC** d) override {
     if (d) *d = nullptr;
-    return TYPE_E_ELEMENTNOTFOUND;
+    return status::kElementNotFound;
   }
-  HRESULT GetVarDesc(UINT, VARDESC** d) override {
+  HRESULT ORVANE_STDMETHODCALLTYPE GetVarDesc(UINT, VARDESC** d) override {
     if (d) *d = nullptr;
-    return TYPE_E_ELEMENTNOTFOUND;
+    return status::kElementNotFound;
   }
-  HRESULT GetRefTypeOfImplType(UINT, HREFTYPE*) override { return TYPE_E_ELEMENTNOTFOUND; }
-  HRESULT GetIDsOfNames(LPOLESTR*, UINT, MEMBERID*) override { return DISP_E_UNKNOWNNAME; }
-  HRESULT GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info) override;
-  HRESULT GetTypeAttr(TYPEATTR** attr) override {
-    if (!attr) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetRefTypeOfImplType(UINT, HREFTYPE*) override {
+    return status::kElementNotFound;
+  }
+  HRESULT ORVANE_STDMETHODCALLTYPE GetIDsOfNames(LPOLESTR*, UINT, MEMBERID*) override {
+    return status::kUnknownName;
+  }
+  HRESULT ORVANE_STDMETHODCALLTYPE GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info) override;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetTypeAttr(TYPEATTR** attr) override {
+    if (!attr) return status::kPointer;
     *attr = new TYPEATTR(Attr());
-    return S_OK;
+    return status::kOk;
   }
-  void ReleaseTypeAttr(TYPEATTR* attr) override { delete attr; }
-  void ReleaseFuncDesc(FUNCDESC* desc) override;
-  void ReleaseVarDesc(VARDESC* desc) override;
-  HRESULT GetContainingTypeLib(ITypeLib** lib, UINT* index) override;
+  void ORVANE_STDMETHODCALLTYPE ReleaseTypeAttr(TYPEATTR* attr) override { delete attr; }
+  void ORVANE_STDMETHODCALLTYPE ReleaseFuncDesc(FUNCDESC* desc) override;
+  void ORVANE_STDMETHODCALLTYPE ReleaseVarDesc(VARDESC* desc) override;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetContainingTypeLib(ITypeLib** lib, UINT* index) override;
 
  protected:
   ~TypeInfoBase() = default;
@@ -86,8 +90,8 @@ class TypeInfoBase : public ITypeInfo {
   static TYPEATTR BaseAttr(const GUID& guid, TYPEKIND kind, WORD major, WORD minor) {
     TYPEATTR a{};
     a.guid = guid;
-    a.memidConstructor = MEMBERID_NIL;
-    a.memidDestructor = MEMBERID_NIL;
+    a.memidConstructor = kMemberIdNil;
+    a.memidDestructor = kMemberIdNil;
     a.typekind = kind;
     a.wMajorVerNum = major;
     a.wMinorVerNum = minor;
@@ -106,16 +110,20 @@ struct VarDescBlock {
   VARIANT value;
 };
 
-void TypeInfoBase::ReleaseFuncDesc(FUNCDESC* desc) { delete reinterpret_cast<FuncDescBlock*>(desc); }
-void TypeInfoBase::ReleaseVarDesc(VARDESC* desc) { delete reinterpret_cast<VarDescBlock*>(desc); }
+void ORVANE_STDMETHODCALLTYPE TypeInfoBase::ReleaseFuncDesc(FUNCDESC* desc) {
+  delete reinterpret_cast<FuncDescBlock*>(desc);
+}
+void ORVANE_STDMETHODCALLTYPE TypeInfoBase::ReleaseVarDesc(VARDESC* desc) {
+  delete reinterpret_cast<VarDescBlock*>(desc);
+}
 
 class IgifTypeInfo final : public TypeInfoBase {
  public:
-  HRESULT GetFuncDesc(UINT index, FUNCDESC** out) override {
-    if (!out) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetFuncDesc(UINT index, FUNCDESC** out) override {
+    if (!out) return status::kPointer;
     *out = nullptr;
     const auto members = GifMembers();
-    if (index >= members.size()) return TYPE_E_ELEMENTNOTFOUND;
+    if (index >= members.size()) return status::kElementNotFound;
     const MemberInfo& m = members[index];
     auto block = std::make_unique<FuncDescBlock>();
     FUNCDESC& d = block->desc;
@@ -133,48 +141,49 @@ class IgifTypeInfo final : public TypeInfoBase {
       const ParamInfo& p = m.params[static_cast<std::size_t>(i)];
       ELEMDESC& e = block->params[i];
       e.tdesc = TypeDescOf(p);
-      e.paramdesc.wParamFlags = PARAMFLAG_FIN;
+      e.paramdesc.wParamFlags = kParamFlagIn;
       if (p.dir == ParamDir::Out) {
         // The result: a pointer to the type, out and retval.
         block->pointees[i] = e.tdesc;
         e.tdesc.vt = VT_PTR;
         e.tdesc.lptdesc = &block->pointees[i];
-        e.paramdesc.wParamFlags = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
+        e.paramdesc.wParamFlags = kParamFlagOut | kParamFlagRetVal;
       }
     }
     d.lprgelemdescParam = block->params;
     *out = &block.release()->desc;
-    return S_OK;
+    return status::kOk;
   }
 
-  HRESULT GetNames(MEMBERID memid, BSTR* names, UINT max, UINT* count) override {
-    if (!names || !count) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetNames(MEMBERID memid, BSTR* names, UINT max, UINT* count) override {
+    if (!names || !count) return status::kPointer;
     *count = 0;
     const DispIdEntry* e = FindByDispId(memid);
-    if (!e) return TYPE_E_ELEMENTNOTFOUND;
+    if (!e) return status::kElementNotFound;
     const MemberInfo* m = e->method ? e->method : e->get ? e->get : e->put;
-    if (max == 0) return S_OK;
+    if (max == 0) return status::kOk;
     names[(*count)++] = SysAllocString(std::u16string_view(Wide(m->name)));
     for (int i = 0; i < m->InputCount() && *count < max; ++i)
       names[(*count)++] = SysAllocString(std::u16string_view(Wide(m->params[static_cast<std::size_t>(i)].name)));
-    return S_OK;
+    return status::kOk;
   }
 
-  HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) override {
-    if (!names || !ids || count == 0) return E_INVALIDARG;
-    ids[0] = FindDispId(names[0] ? std::u16string_view(names[0]) : u"");
-    return ids[0] == DISPID_UNKNOWN ? DISP_E_UNKNOWNNAME : S_OK;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) override {
+    if (!names || !ids || count == 0) return status::kInvalidArg;
+    ids[0] = FindDispId(OleTextView(names[0]));
+    return ids[0] == kDispIdUnknown ? status::kUnknownName : status::kOk;
   }
 
-  HRESULT GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* ctx, BSTR* file) override {
+  HRESULT ORVANE_STDMETHODCALLTYPE GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* ctx,
+                                                    BSTR* file) override {
     if (ctx) *ctx = 0;
     if (file) *file = nullptr;
-    if (memid == MEMBERID_NIL) {
+    if (memid == kMemberIdNil) {
       SetName(name, u"Igif");
       return SetName(doc, kInterfaceHelp);
     }
     const DispIdEntry* e = FindByDispId(memid);
-    if (!e) return TYPE_E_ELEMENTNOTFOUND;
+    if (!e) return status::kElementNotFound;
     const MemberInfo* m = e->method ? e->method : e->get ? e->get : e->put;
     if (doc) *doc = nullptr;
     return SetName(name, Wide(m->name));
@@ -195,10 +204,10 @@ class EnumTypeInfo final : public TypeInfoBase {
  public:
   explicit EnumTypeInfo(const EnumInfo& e) : e_(e) {}
 
-  HRESULT GetVarDesc(UINT index, VARDESC** out) override {
-    if (!out) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetVarDesc(UINT index, VARDESC** out) override {
+    if (!out) return status::kPointer;
     *out = nullptr;
-    if (index >= e_.values.size()) return TYPE_E_ELEMENTNOTFOUND;
+    if (index >= e_.values.size()) return status::kElementNotFound;
     auto block = std::make_unique<VarDescBlock>();
     VariantInit(&block->value);
     block->value.vt = VT_I4;
@@ -209,21 +218,22 @@ class EnumTypeInfo final : public TypeInfoBase {
     block->desc.elemdescVar.tdesc.vt = VT_I4;
     block->desc.varkind = VAR_CONST;
     *out = &block.release()->desc;
-    return S_OK;
+    return status::kOk;
   }
-  HRESULT GetNames(MEMBERID memid, BSTR* names, UINT max, UINT* count) override {
-    if (!names || !count) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetNames(MEMBERID memid, BSTR* names, UINT max, UINT* count) override {
+    if (!names || !count) return status::kPointer;
     *count = 0;
-    if (memid < 0 || static_cast<std::size_t>(memid) >= e_.values.size()) return TYPE_E_ELEMENTNOTFOUND;
+    if (memid < 0 || static_cast<std::size_t>(memid) >= e_.values.size()) return status::kElementNotFound;
     if (max > 0) names[(*count)++] = SysAllocString(std::u16string_view(Wide(e_.values[static_cast<std::size_t>(memid)].name)));
-    return S_OK;
+    return status::kOk;
   }
-  HRESULT GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* ctx, BSTR* file) override {
+  HRESULT ORVANE_STDMETHODCALLTYPE GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* ctx,
+                                                    BSTR* file) override {
     if (ctx) *ctx = 0;
     if (file) *file = nullptr;
     if (doc) *doc = nullptr;
-    if (memid == MEMBERID_NIL) return SetName(name, Wide(e_.name));
-    if (memid < 0 || static_cast<std::size_t>(memid) >= e_.values.size()) return TYPE_E_ELEMENTNOTFOUND;
+    if (memid == kMemberIdNil) return SetName(name, Wide(e_.name));
+    if (memid < 0 || static_cast<std::size_t>(memid) >= e_.values.size()) return status::kElementNotFound;
     return SetName(name, Wide(e_.values[static_cast<std::size_t>(memid)].name));
   }
 
@@ -239,15 +249,16 @@ class EnumTypeInfo final : public TypeInfoBase {
 // The standard colour type: an alias of a 32-bit unsigned integer.
 class OleColorTypeInfo final : public TypeInfoBase {
  public:
-  HRESULT GetNames(MEMBERID, BSTR*, UINT, UINT* count) override {
+  HRESULT ORVANE_STDMETHODCALLTYPE GetNames(MEMBERID, BSTR*, UINT, UINT* count) override {
     if (count) *count = 0;
-    return TYPE_E_ELEMENTNOTFOUND;
+    return status::kElementNotFound;
   }
-  HRESULT GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* ctx, BSTR* file) override {
+  HRESULT ORVANE_STDMETHODCALLTYPE GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* ctx,
+                                                    BSTR* file) override {
     if (ctx) *ctx = 0;
     if (file) *file = nullptr;
     if (doc) *doc = nullptr;
-    if (memid != MEMBERID_NIL) return TYPE_E_ELEMENTNOTFOUND;
+    if (memid != kMemberIdNil) return status::kElementNotFound;
     return SetName(name, u"OLE_COLOR");
   }
 
@@ -261,20 +272,21 @@ class OleColorTypeInfo final : public TypeInfoBase {
 
 class ClassTypeInfo final : public TypeInfoBase {
  public:
-  HRESULT GetRefTypeOfImplType(UINT index, HREFTYPE* ref) override {
-    if (!ref) return E_POINTER;
-    if (index != 0) return TYPE_E_ELEMENTNOTFOUND;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetRefTypeOfImplType(UINT index, HREFTYPE* ref) override {
+    if (!ref) return status::kPointer;
+    if (index != 0) return status::kElementNotFound;
     *ref = kHrefIgif;
-    return S_OK;
+    return status::kOk;
   }
-  HRESULT GetNames(MEMBERID, BSTR*, UINT, UINT* count) override {
+  HRESULT ORVANE_STDMETHODCALLTYPE GetNames(MEMBERID, BSTR*, UINT, UINT* count) override {
     if (count) *count = 0;
-    return TYPE_E_ELEMENTNOTFOUND;
+    return status::kElementNotFound;
   }
-  HRESULT GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* ctx, BSTR* file) override {
+  HRESULT ORVANE_STDMETHODCALLTYPE GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* ctx,
+                                                    BSTR* file) override {
     if (ctx) *ctx = 0;
     if (file) *file = nullptr;
-    if (memid != MEMBERID_NIL) return TYPE_E_ELEMENTNOTFOUND;
+    if (memid != kMemberIdNil) return status::kElementNotFound;
     SetName(name, kClassName);
     return SetName(doc, kClassDescription);
   }
@@ -289,68 +301,69 @@ class ClassTypeInfo final : public TypeInfoBase {
 };
 
 // Every type of the library in its order: the six enumerations, Igif, gif.
-class TypeLibrary final : public ITypeLib {
+class TypeLibrary final : public BrowsingTypeLib {
  public:
   TypeLibrary() {
     for (const EnumInfo& e : GifEnums()) enums_.push_back(std::make_unique<EnumTypeInfo>(e));
   }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE QueryInterface(const IID& riid, void** ppv) override {
+    if (!ppv) return status::kPointer;
     if (riid == IID_IUnknown || riid == IID_ITypeLib) {
       *ppv = static_cast<ITypeLib*>(this);
-      return S_OK;
+      return status::kOk;
     }
     *ppv = nullptr;
-    return E_NOINTERFACE;
+    return status::kNoInterface;
   }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
+  ULONG ORVANE_STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG ORVANE_STDMETHODCALLTYPE Release() override { return 1; }
 
-  UINT GetTypeInfoCount() override { return static_cast<UINT>(enums_.size() + 2); }
-  HRESULT GetTypeInfo(UINT index, ITypeInfo** info) override {
-    if (!info) return E_POINTER;
+  UINT ORVANE_STDMETHODCALLTYPE GetTypeInfoCount() override { return static_cast<UINT>(enums_.size() + 2); }
+  HRESULT ORVANE_STDMETHODCALLTYPE GetTypeInfo(UINT index, ITypeInfo** info) override {
+    if (!info) return status::kPointer;
     *info = At(index);
-    return *info ? S_OK : TYPE_E_ELEMENTNOTFOUND;
+    return *info ? status::kOk : status::kElementNotFound;
   }
-  HRESULT GetTypeInfoType(UINT index, TYPEKIND* kind) override {
-    if (!kind) return E_POINTER;
-    if (index >= GetTypeInfoCount()) return TYPE_E_ELEMENTNOTFOUND;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetTypeInfoType(UINT index, TYPEKIND* kind) override {
+    if (!kind) return status::kPointer;
+    if (index >= GetTypeInfoCount()) return status::kElementNotFound;
     *kind = index < enums_.size() ? TKIND_ENUM : index == enums_.size() ? TKIND_INTERFACE : TKIND_COCLASS;
-    return S_OK;
+    return status::kOk;
   }
-  HRESULT GetTypeInfoOfGuid(const GUID& guid, ITypeInfo** info) override {
-    if (!info) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetTypeInfoOfGuid(const GUID& guid, ITypeInfo** info) override {
+    if (!info) return status::kPointer;
     *info = nullptr;
     for (UINT i = 0; i < GetTypeInfoCount(); ++i) {
       TYPEATTR* attr = nullptr;
-      if (SUCCEEDED(At(i)->GetTypeAttr(&attr))) {
+      if (status::Succeeded(At(i)->GetTypeAttr(&attr))) {
         const bool match = attr->guid == guid;
         At(i)->ReleaseTypeAttr(attr);
         if (match) {
           *info = At(i);
-          return S_OK;
+          return status::kOk;
         }
       }
     }
-    return TYPE_E_ELEMENTNOTFOUND;
+    return status::kElementNotFound;
   }
-  HRESULT GetLibAttr(TLIBATTR** attr) override {
-    if (!attr) return E_POINTER;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetLibAttr(TLIBATTR** attr) override {
+    if (!attr) return status::kPointer;
     *attr = new TLIBATTR{LIBID_OrvaneLib, 0, sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32,
                          static_cast<WORD>(kTypeLibraryMajor), static_cast<WORD>(kTypeLibraryMinor), 0};
-    return S_OK;
+    return status::kOk;
   }
-  HRESULT GetDocumentation(std::int32_t index, BSTR* name, BSTR* doc, DWORD* ctx, BSTR* file) override {
+  HRESULT ORVANE_STDMETHODCALLTYPE GetDocumentation(std::int32_t index, BSTR* name, BSTR* doc, DWORD* ctx,
+                                                    BSTR* file) override {
     if (index == -1) {
       if (ctx) *ctx = 0;
       if (file) *file = nullptr;
       SetName(name, kTypeLibraryName);
       return SetName(doc, kTypeLibraryHelp);
     }
-    if (index < 0 || static_cast<UINT>(index) >= GetTypeInfoCount()) return TYPE_E_ELEMENTNOTFOUND;
-    return At(static_cast<UINT>(index))->GetDocumentation(MEMBERID_NIL, name, doc, ctx, file);
+    if (index < 0 || static_cast<UINT>(index) >= GetTypeInfoCount()) return status::kElementNotFound;
+    return At(static_cast<UINT>(index))->GetDocumentation(kMemberIdNil, name, doc, ctx, file);
   }
-  void ReleaseTLibAttr(TLIBATTR* attr) override { delete attr; }
+  void ORVANE_STDMETHODCALLTYPE ReleaseTLibAttr(TLIBATTR* attr) override { delete attr; }
 
   // The position of one of the library's types; -1 for a type it imports.
   int IndexOf(const ITypeInfo* info) {
@@ -379,45 +392,45 @@ TypeLibrary& Library() {
   return library;
 }
 
-HRESULT TypeInfoBase::GetContainingTypeLib(ITypeLib** lib, UINT* index) {
+HRESULT ORVANE_STDMETHODCALLTYPE TypeInfoBase::GetContainingTypeLib(ITypeLib** lib, UINT* index) {
   const int at = Library().IndexOf(this);
   if (at < 0) {
     if (lib) *lib = nullptr;
-    return TYPE_E_ELEMENTNOTFOUND;  // the colour type belongs to the standard library
+    return status::kElementNotFound;  // the colour type belongs to the standard library
   }
   if (lib) *lib = &Library();
   if (index) *index = static_cast<UINT>(at);
-  return S_OK;
+  return status::kOk;
 }
 
-HRESULT TypeInfoBase::GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info) {
-  if (!info) return E_POINTER;
+HRESULT ORVANE_STDMETHODCALLTYPE TypeInfoBase::GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info) {
+  if (!info) return status::kPointer;
   *info = nullptr;
   static OleColorTypeInfo ole_color;
   if (ref == kHrefIgif) *info = &Library().igif();
   else if (ref == kHrefOleColor) *info = &ole_color;
   else if (ref >= 1) *info = Library().Enum(ref - 1);
-  return *info ? S_OK : TYPE_E_ELEMENTNOTFOUND;
+  return *info ? status::kOk : status::kElementNotFound;
 }
 
 }  // namespace
 
 HRESULT GetIgifTypeInfo(ITypeInfo** info) {
-  if (!info) return E_POINTER;
+  if (!info) return status::kPointer;
   *info = &Library().igif();
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT GetGifClassTypeInfo(ITypeInfo** info) {
-  if (!info) return E_POINTER;
+  if (!info) return status::kPointer;
   *info = &Library().cls();
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT GetGifTypeLib(ITypeLib** lib) {
-  if (!lib) return E_POINTER;
+  if (!lib) return status::kPointer;
   *lib = &Library();
-  return S_OK;
+  return status::kOk;
 }
 
 }  // namespace orvane::automation

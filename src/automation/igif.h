@@ -24,6 +24,6 @@ struct Igif : platform::IDispatch {
 
 // Creates a new `gif` object and returns the interface asked for (Igif,
 // IDispatch, IUnknown, ISupportErrorInfo, IProvideClassInfo).
-HRESULT CreateGifObject(platform::REFIID riid, void** ppv);
+HRESULT CreateGifObject(const platform::IID& riid, void** ppv);
 
 }  // namespace orvane::automation

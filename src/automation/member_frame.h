@@ -45,10 +45,10 @@ template <class F>
 HRESULT Guarded(F&& body) noexcept {
   try {
     body();
-    return platform::S_OK;
+    return platform::status::kOk;
   } catch (const EOleError& e) {
     PublishError(e.what());
-    return e.status() < 0 ? e.status() : platform::E_UNEXPECTED;
+    return e.status() < 0 ? e.status() : platform::status::kUnexpected;
   } catch (const std::bad_alloc&) {
     PublishError("Out of memory.");
   } catch (const std::exception& e) {
@@ -56,7 +56,7 @@ HRESULT Guarded(F&& body) noexcept {
   } catch (...) {
     PublishError("Unexpected failure.");
   }
-  return platform::E_UNEXPECTED;
+  return platform::status::kUnexpected;
 }
 
 // A fresh BSTR, or std::bad_alloc.
@@ -76,7 +76,7 @@ void StoreValue(T* out, V&& value) {
   if constexpr (std::is_same_v<T, platform::BSTR>) {
     *out = AllocBstr(value);
   } else if constexpr (std::is_same_v<T, platform::VARIANT_BOOL>) {
-    *out = value ? platform::VARIANT_TRUE : platform::VARIANT_FALSE;
+    *out = value ? platform::kVariantTrue : platform::kVariantFalse;
   } else if constexpr (std::is_same_v<T, platform::VARIANT>) {
     *out = value.Detach();
   } else {
@@ -87,7 +87,7 @@ void StoreValue(T* out, V&& value) {
 // The frame of a member with a result: preset, guard, then store.
 template <class T, class F>
 HRESULT Returning(T* out, F&& body) noexcept {
-  if (!out) return platform::E_POINTER;
+  if (!out) return platform::status::kPointer;
   PresetResult(out);
   return Guarded([&] { StoreValue(out, body()); });
 }

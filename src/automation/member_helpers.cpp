@@ -40,7 +40,7 @@ void SetStyleFlag(TFont& font, TFontStyle flag, bool on) {
 }
 
 std::string FileNameIn(BSTR name) {
-  std::string text = Utf16ToUtf8(BstrView(name));
+  std::string text = BstrToUtf8(name);
   CheckFileName(text);
   return text;
 }
@@ -60,7 +60,7 @@ std::vector<std::uint8_t> ByteArrayIn(const VARIANT& data, std::int32_t& file_si
   if (v && (v->vt & VT_ARRAY)) psa = (v->vt & VT_BYREF) ? (v->pparray ? *v->pparray : nullptr) : v->parray;
   if (!psa) throw EInvalidGraphic("Invalid argument.");
   LONG lower = 0, upper = 0;
-  if (FAILED(SafeArrayGetLBound(psa, 1, &lower)) || FAILED(SafeArrayGetUBound(psa, 1, &upper)))
+  if (status::Failed(SafeArrayGetLBound(psa, 1, &lower)) || status::Failed(SafeArrayGetUBound(psa, 1, &upper)))
     throw EInvalidGraphic("Invalid argument.");
   const std::int64_t count = std::max<std::int64_t>(0, std::int64_t{upper} - lower + 1);
   file_size = static_cast<std::int32_t>(count);

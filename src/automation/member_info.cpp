@@ -57,18 +57,18 @@ struct InvokerImpl<Fn, HasResult, TypeList<Ins...>> {
   template <std::size_t... I>
   static HRESULT Load(std::tuple<ArgHolder<Ins>...>& holders, [[maybe_unused]] VARIANT* const* ins,
                       unsigned* bad_arg, std::index_sequence<I...>) {
-    HRESULT hr = S_OK;
+    HRESULT hr = status::kOk;
     unsigned failed = 0;
     // Stops at the first argument that cannot be converted.
-    (void)(((SUCCEEDED(hr = std::get<I>(holders).Load(ins[I])) || (failed = I, false))) && ...);
-    if (FAILED(hr) && bad_arg) *bad_arg = failed;
+    (void)(((status::Succeeded(hr = std::get<I>(holders).Load(ins[I])) || (failed = I, false))) && ...);
+    if (status::Failed(hr) && bad_arg) *bad_arg = failed;
     return hr;
   }
 
   template <class Result>
   static HRESULT Call(Igif* self, VARIANT* const* ins, VARIANT* result, unsigned* bad_arg) {
     std::tuple<ArgHolder<Ins>...> holders;
-    if (HRESULT hr = Load(holders, ins, bad_arg, std::index_sequence_for<Ins...>{}); FAILED(hr))
+    if (HRESULT hr = Load(holders, ins, bad_arg, std::index_sequence_for<Ins...>{}); status::Failed(hr))
       return hr;
     if constexpr (HasResult) {
       return CallWithResult<Result>(self, holders, result);

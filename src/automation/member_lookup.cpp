@@ -63,7 +63,7 @@ DISPID FindDispId(std::u16string_view name) {
   const Tables& t = GetTables();
   for (std::uint32_t slot = FoldedHash(name) & t.mask; t.slots[slot] != 0; slot = (slot + 1) & t.mask)
     if (EqualFolded(name, t.names[slot])) return t.slots[slot];
-  return DISPID_UNKNOWN;
+  return kDispIdUnknown;
 }
 
 const DispIdEntry* FindByDispId(DISPID id) {

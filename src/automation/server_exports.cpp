@@ -20,14 +20,14 @@ static_assert(std::is_same_v<decltype(&DllGetClassObject), DllGetClassObjectFn>)
 static_assert(std::is_same_v<decltype(&DllCanUnloadNow), DllCanUnloadNowFn>);
 
 HRESULT DllGetClassObject(const CLSID* clsid, const IID* iid, void** ppv) {
-  if (!ppv) return E_POINTER;
+  if (!ppv) return status::kPointer;
   *ppv = nullptr;
-  if (!clsid || !iid) return E_INVALIDARG;
-  if (*clsid != orvane::automation::CLSID_gif) return CLASS_E_CLASSNOTAVAILABLE;
+  if (!clsid || !iid) return status::kInvalidArg;
+  if (*clsid != orvane::automation::CLSID_gif) return status::kClassNotAvailable;
   return orvane::automation::GetGifClassFactory(*iid, ppv);
 }
 
-HRESULT DllCanUnloadNow() { return orvane::automation::ServerCanUnload() ? S_OK : S_FALSE; }
+HRESULT DllCanUnloadNow() { return orvane::automation::ServerCanUnload() ? status::kOk : status::kFalse; }
 
 namespace {
 
@@ -35,9 +35,9 @@ template <class Change>
 HRESULT ChangeRegistration(Change&& change) {
   try {
     UpdateRegistry(change);
-    return S_OK;
+    return status::kOk;
   } catch (...) {
-    return E_FAIL;
+    return status::kFail;
   }
 }
 
@@ -46,10 +46,10 @@ HRESULT ChangeRegistration(Change&& change) {
 HRESULT DllRegisterServer() {
   try {
     const std::string path = ModuleFileOf(reinterpret_cast<const void*>(&DllRegisterServer));
-    if (path.empty()) return E_FAIL;
+    if (path.empty()) return status::kFail;
     return ChangeRegistration([&](RegistryTree& tree) { orvane::automation::AddServerEntries(tree, path); });
   } catch (...) {
-    return E_FAIL;
+    return status::kFail;
   }
 }
 

@@ -1,7 +1,7 @@
 #include "automation/server_registration.h"
 
 #include "automation/identifiers.h"
-#include "platform/automation/bstr.h"
+#include "platform/text_encoding.h"
 
 namespace orvane::automation {
 

@@ -19,7 +19,8 @@ std::atomic<long> g_live_objects{0};
 void PublishError(std::string_view description) {
   const std::u16string text = Utf8ToUtf16(description);
   IErrorInfo* info = nullptr;
-  if (SUCCEEDED(CreateErrorInfo(IID_Igif, kProgId, text.c_str(), nullptr, 0, &info))) {
+  if (status::Succeeded(
+          CreateErrorInfo(IID_Igif, OleChars(kProgId), OleChars(text.c_str()), nullptr, 0, &info))) {
     SetErrorInfo(0, info);
     info->Release();
   }
@@ -50,8 +51,8 @@ void Tgif::Initialize() {
 
 void Tgif::Destroy() { FGif.reset(); }
 
-HRESULT CreateGifObject(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
+HRESULT CreateGifObject(const IID& riid, void** ppv) {
+  if (!ppv) return status::kPointer;
   *ppv = nullptr;
   Tgif* obj = nullptr;
   try {
@@ -59,15 +60,15 @@ HRESULT CreateGifObject(REFIID riid, void** ppv) {
     obj->Initialize();
   } catch (...) {
     if (obj) obj->Release();
-    return E_OUTOFMEMORY;
+    return status::kOutOfMemory;
   }
   const HRESULT hr = obj->QueryInterface(riid, ppv);
   obj->Release();  // the caller's reference, if any, is the one QueryInterface added
   return hr;
 }
 
-HRESULT Tgif::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
+HRESULT ORVANE_STDMETHODCALLTYPE Tgif::QueryInterface(const IID& riid, void** ppv) {
+  if (!ppv) return status::kPointer;
   if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_Igif)
     *ppv = static_cast<Igif*>(this);
   else if (riid == IID_ISupportErrorInfo)
@@ -76,49 +77,51 @@ HRESULT Tgif::QueryInterface(REFIID riid, void** ppv) {
     *ppv = static_cast<IProvideClassInfo*>(this);
   else {
     *ppv = nullptr;
-    return E_NOINTERFACE;
+    return status::kNoInterface;
   }
   AddRef();
-  return S_OK;
+  return status::kOk;
 }
 
-ULONG Tgif::AddRef() { return ++refs_; }
+ULONG ORVANE_STDMETHODCALLTYPE Tgif::AddRef() { return ++refs_; }
 
-ULONG Tgif::Release() {
+ULONG ORVANE_STDMETHODCALLTYPE Tgif::Release() {
   const ULONG left = --refs_;
   if (left == 0) delete this;
   return left;
 }
 
-HRESULT Tgif::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
+HRESULT ORVANE_STDMETHODCALLTYPE Tgif::GetTypeInfoCount(UINT* count) {
+  if (!count) return status::kPointer;
   *count = 1;
-  return S_OK;
+  return status::kOk;
 }
 
-HRESULT Tgif::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-  if (!info) return E_POINTER;
+HRESULT ORVANE_STDMETHODCALLTYPE Tgif::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  if (!info) return status::kPointer;
   *info = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
+  if (index != 0) return status::kBadIndex;
   return GetIgifTypeInfo(info);
 }
 
-HRESULT Tgif::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+HRESULT ORVANE_STDMETHODCALLTYPE Tgif::GetIDsOfNames(const IID&, LPOLESTR* names, UINT count, LCID,
+                                                     DISPID* ids) {
   return DispatchGetIDsOfNames(names, count, ids);
 }
 
-HRESULT Tgif::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
-                     VARIANT* result, EXCEPINFO* excep, UINT* arg_err) {
-  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+HRESULT ORVANE_STDMETHODCALLTYPE Tgif::Invoke(DISPID id, const IID& riid, LCID, WORD flags,
+                                              DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                                              UINT* arg_err) {
+  if (riid != kNullGuid) return status::kUnknownInterface;
   return DispatchInvoke(this, id, flags, params, result, excep, arg_err);
 }
 
-HRESULT Tgif::InterfaceSupportsErrorInfo(REFIID riid) {
-  return riid == IID_Igif ? S_OK : S_FALSE;
+HRESULT ORVANE_STDMETHODCALLTYPE Tgif::InterfaceSupportsErrorInfo(const IID& riid) {
+  return riid == IID_Igif ? status::kOk : status::kFalse;
 }
 
-HRESULT Tgif::GetClassInfo(ITypeInfo** info) {
-  if (!info) return E_POINTER;
+HRESULT ORVANE_STDMETHODCALLTYPE Tgif::GetClassInfo(ITypeInfo** info) {
+  if (!info) return status::kPointer;
   *info = nullptr;
   return GetGifClassTypeInfo(info);
 }

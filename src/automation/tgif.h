@@ -34,23 +34,26 @@ class Tgif final : public Igif, public platform::ISupportErrorInfo, public platf
   void Initialize();
 
   // IUnknown (one identity for all interfaces)
-  HRESULT QueryInterface(platform::REFIID riid, void** ppv) override;
-  platform::ULONG AddRef() override;
-  platform::ULONG Release() override;
+  HRESULT ORVANE_STDMETHODCALLTYPE QueryInterface(const platform::IID& riid, void** ppv) override;
+  platform::ULONG ORVANE_STDMETHODCALLTYPE AddRef() override;
+  platform::ULONG ORVANE_STDMETHODCALLTYPE Release() override;
 
   // IDispatch
-  HRESULT GetTypeInfoCount(platform::UINT* count) override;
-  HRESULT GetTypeInfo(platform::UINT index, platform::LCID lcid, platform::ITypeInfo** info) override;
-  HRESULT GetIDsOfNames(platform::REFIID riid, platform::LPOLESTR* names, platform::UINT count,
-                        platform::LCID lcid, platform::DISPID* ids) override;
-  HRESULT Invoke(platform::DISPID id, platform::REFIID riid, platform::LCID lcid, platform::WORD flags,
-                 platform::DISPPARAMS* params, platform::VARIANT* result, platform::EXCEPINFO* excep,
-                 platform::UINT* arg_err) override;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetTypeInfoCount(platform::UINT* count) override;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetTypeInfo(platform::UINT index, platform::LCID lcid,
+                                               platform::ITypeInfo** info) override;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetIDsOfNames(const platform::IID& riid, platform::LPOLESTR* names,
+                                                 platform::UINT count, platform::LCID lcid,
+                                                 platform::DISPID* ids) override;
+  HRESULT ORVANE_STDMETHODCALLTYPE Invoke(platform::DISPID id, const platform::IID& riid, platform::LCID lcid,
+                                          platform::WORD flags, platform::DISPPARAMS* params,
+                                          platform::VARIANT* result, platform::EXCEPINFO* excep,
+                                          platform::UINT* arg_err) override;
 
   // ISupportErrorInfo
-  HRESULT InterfaceSupportsErrorInfo(platform::REFIID riid) override;
+  HRESULT ORVANE_STDMETHODCALLTYPE InterfaceSupportsErrorInfo(const platform::IID& riid) override;
   // IProvideClassInfo
-  HRESULT GetClassInfo(platform::ITypeInfo** info) override;
+  HRESULT ORVANE_STDMETHODCALLTYPE GetClassInfo(platform::ITypeInfo** info) override;
 
   // Igif: every member of the table.
 #define ORVANE_TGIF_DECLARE(number, dispid, name, kind, ...) \

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/automation/bstr.h"
+#include "platform/text_encoding.h"
 #include "platform/internet_client.h"
 #include "platform/load_budget.h"
 #include "web/split_url.h"

@@ -30,13 +30,13 @@ class ByteArrays : public ::testing::Test {
 TEST_F(ByteArrays, GIFDataIsAOneBasedByteArrayOfAWholeGif) {
   GifObject gif;
   CallResult empty = gif.Call(u"GIFData");
-  ASSERT_EQ(empty.hr, DISP_E_EXCEPTION);
+  ASSERT_EQ(empty.hr, status::kException);
   EXPECT_EQ(empty.description, "GIF contains no images.");
   EXPECT_EQ(empty.value.vt(), VT_EMPTY);
 
-  ASSERT_EQ(gif.Call(u"ReadFile", {Variant::Str(Utf8ToUtf16(anim_))}).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"ReadFile", {Variant::Str(Utf8ToUtf16(anim_))}).hr, status::kOk);
   CallResult data = gif.Call(u"GIFData");
-  ASSERT_EQ(data.hr, S_OK);
+  ASSERT_EQ(data.hr, status::kOk);
   ASSERT_EQ(data.value.vt(), VT_ARRAY | VT_UI1);
   LONG lo = 0, hi = 0;
   SafeArrayGetLBound(data.value.get()->parray, 1, &lo);
@@ -56,7 +56,7 @@ TEST_F(ByteArrays, GIFDataIsAOneBasedByteArrayOfAWholeGif) {
 
   // Read back through ReadStream: the same frames, sizes and delays.
   GifObject copy;
-  ASSERT_EQ(copy.Call(u"ReadStream", {data.value}).hr, S_OK);
+  ASSERT_EQ(copy.Call(u"ReadStream", {data.value}).hr, status::kOk);
   EXPECT_EQ(Text(copy.Call(u"FrameCount").value), "2");
   for (int i = 0; i < 2; ++i) {
     for (const char16_t* member : {u"FrameWidth", u"FrameHeight", u"Delay", u"ImageLeft", u"ImageTop"})
@@ -67,24 +67,24 @@ TEST_F(ByteArrays, GIFDataIsAOneBasedByteArrayOfAWholeGif) {
 
 TEST_F(ByteArrays, GIFFrameDataHoldsOneFrame) {
   GifObject gif;
-  ASSERT_EQ(gif.Call(u"ReadFile", {Variant::Str(Utf8ToUtf16(anim_))}).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"ReadFile", {Variant::Str(Utf8ToUtf16(anim_))}).hr, status::kOk);
   CallResult frame = gif.Call(u"GIFFrameData", {Variant::I4(1)});
-  ASSERT_EQ(frame.hr, S_OK) << frame.description;
+  ASSERT_EQ(frame.hr, status::kOk) << frame.description;
   const orvane::testing::PeerImage peer = orvane::testing::DecodeWithGiflib(BytesOf(frame.value));
   ASSERT_TRUE(peer.ok) << peer.error;
   ASSERT_EQ(peer.frames.size(), 1u);
   EXPECT_EQ(peer.frames[0].width, 11);
   EXPECT_EQ(peer.frames[0].height, 7);
   GifObject one;
-  ASSERT_EQ(one.Call(u"ReadStream", {frame.value}).hr, S_OK);
+  ASSERT_EQ(one.Call(u"ReadStream", {frame.value}).hr, status::kOk);
   EXPECT_EQ(Text(one.Call(u"FrameCount").value), "1");
 }
 
 TEST_F(ByteArrays, WriteFileAndReadFileAgree) {
   GifObject gif;
-  ASSERT_EQ(gif.Call(u"ReadFile", {Variant::Str(Utf8ToUtf16(anim_))}).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"ReadFile", {Variant::Str(Utf8ToUtf16(anim_))}).hr, status::kOk);
   const std::string out = dir_ / "out.gif";
-  ASSERT_EQ(gif.Call(u"WriteFile", {Variant::Str(Utf8ToUtf16(out))}).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"WriteFile", {Variant::Str(Utf8ToUtf16(out))}).hr, status::kOk);
   EXPECT_EQ(orvane::testing::ReadAll(out), BytesOf(gif.Call(u"GIFData").value));
 }
 

@@ -28,7 +28,7 @@ orvane_value Text(const std::string& s) {
 
 class CApi : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(orvane_gif_create(&gif_), S_OK); }
+  void SetUp() override { ASSERT_EQ(orvane_gif_create(&gif_), status::kOk); }
   void TearDown() override { orvane_gif_release(gif_); }
 
   struct Outcome {
@@ -59,7 +59,7 @@ class CApi : public ::testing::Test {
 
 TEST_F(CApi, ResultsCarryTheirTagsAndOwnedData) {
   Outcome count = Call("FrameCount", ORVANE_CALL_GET);
-  EXPECT_EQ(count.status, S_OK);
+  EXPECT_EQ(count.status, status::kOk);
   EXPECT_FALSE(count.has_error);
   EXPECT_EQ(count.value.type, ORVANE_VALUE_INT64);
   EXPECT_EQ(count.value.integer, 0);
@@ -79,7 +79,7 @@ TEST_F(CApi, ResultsCarryTheirTagsAndOwnedData) {
   Outcome added = Call("AddFrame", ORVANE_CALL_METHOD);
   EXPECT_EQ(added.value.type, ORVANE_VALUE_INT64);
   Outcome put = Call("Delay", ORVANE_CALL_PUT, {Int(0), Int(7)});
-  EXPECT_EQ(put.status, S_OK);
+  EXPECT_EQ(put.status, status::kOk);
   EXPECT_EQ(put.value.type, ORVANE_VALUE_EMPTY);
   EXPECT_EQ(Call("Delay", ORVANE_CALL_GET, {Int(0)}).value.integer, 7);
 
@@ -92,7 +92,7 @@ TEST_F(CApi, ResultsCarryTheirTagsAndOwnedData) {
 
 TEST_F(CApi, TextKeepsEmbeddedNulsAndNonAscii) {
   const std::string font("A\0\xC3\xA9\xE2\x9C\x93", 7);
-  ASSERT_EQ(Call("TextFont", ORVANE_CALL_PUT, {Text(font)}).status, S_OK);
+  ASSERT_EQ(Call("TextFont", ORVANE_CALL_PUT, {Text(font)}).status, status::kOk);
   Outcome back = Call("TextFont", ORVANE_CALL_GET);
   EXPECT_EQ(back.value.size, font.size());
   EXPECT_EQ(Take(back.value), font);
@@ -107,18 +107,18 @@ TEST_F(CApi, FailuresGiveStatusAndDescription) {
     const char* error;
   };
   const Case kCases[] = {
-      {"GCTEntry", ORVANE_CALL_GET, {Int(256)}, E_UNEXPECTED, "Index out of range."},
-      {"NoSuchMember", ORVANE_CALL_GET, {}, DISP_E_UNKNOWNNAME, "Unknown name. NoSuchMember"},
-      {"FrameCount", ORVANE_CALL_PUT, {Int(1)}, DISP_E_MEMBERNOTFOUND, "Member not found. FrameCount"},
-      {"Delay", ORVANE_CALL_GET, {}, DISP_E_BADPARAMCOUNT, "Invalid number of parameters. Delay"},
-      {"Delay", ORVANE_CALL_GET, {Text("x")}, DISP_E_TYPEMISMATCH, "Type mismatch. Delay (argument 1)"},
-      {"Delay", ORVANE_CALL_PUT, {Int(0), Text("x")}, DISP_E_TYPEMISMATCH,
+      {"GCTEntry", ORVANE_CALL_GET, {Int(256)}, status::kUnexpected, "Index out of range."},
+      {"NoSuchMember", ORVANE_CALL_GET, {}, status::kUnknownName, "Unknown name. NoSuchMember"},
+      {"FrameCount", ORVANE_CALL_PUT, {Int(1)}, status::kMemberNotFound, "Member not found. FrameCount"},
+      {"Delay", ORVANE_CALL_GET, {}, status::kBadParamCount, "Invalid number of parameters. Delay"},
+      {"Delay", ORVANE_CALL_GET, {Text("x")}, status::kTypeMismatch, "Type mismatch. Delay (argument 1)"},
+      {"Delay", ORVANE_CALL_PUT, {Int(0), Text("x")}, status::kTypeMismatch,
        "Type mismatch. Delay (argument 2)"},
-      {"Delay", ORVANE_CALL_GET, {{99, 0, 0, 0.0, nullptr, 0}}, DISP_E_BADVARTYPE, "Bad variable type."},
-      {"Delay", ORVANE_CALL_GET, {{ORVANE_VALUE_STRING, 0, 0, 0.0, nullptr, 5}}, E_POINTER,
+      {"Delay", ORVANE_CALL_GET, {{99, 0, 0, 0.0, nullptr, 0}}, status::kBadVarType, "Bad variable type."},
+      {"Delay", ORVANE_CALL_GET, {{ORVANE_VALUE_STRING, 0, 0, 0.0, nullptr, 5}}, status::kPointer,
        "Invalid pointer."},
-      {"Delay", 3, {Int(0)}, E_INVALIDARG, "The parameter is incorrect."},
-      {"ReadStream", ORVANE_CALL_METHOD, {{ORVANE_VALUE_BYTES, 0, 0, 0.0, nullptr, 0}}, E_UNEXPECTED,
+      {"Delay", 3, {Int(0)}, status::kInvalidArg, "The parameter is incorrect."},
+      {"ReadStream", ORVANE_CALL_METHOD, {{ORVANE_VALUE_BYTES, 0, 0, 0.0, nullptr, 0}}, status::kUnexpected,
        "The ReadStream method has failed to read an image."},
   };
   for (const Case& c : kCases) {
@@ -132,40 +132,40 @@ TEST_F(CApi, FailuresGiveStatusAndDescription) {
 TEST_F(CApi, NullsAreRefused) {
   orvane_value result{};
   char* error = nullptr;
-  EXPECT_EQ(orvane_gif_invoke(nullptr, "FrameCount", ORVANE_CALL_GET, nullptr, 0, &result, &error), E_POINTER);
+  EXPECT_EQ(orvane_gif_invoke(nullptr, "FrameCount", ORVANE_CALL_GET, nullptr, 0, &result, &error), status::kPointer);
   EXPECT_STREQ(Owned(error).get(), "Invalid pointer.");
-  EXPECT_EQ(orvane_gif_invoke(gif_, nullptr, ORVANE_CALL_GET, nullptr, 0, &result, nullptr), E_POINTER);
-  EXPECT_EQ(orvane_gif_invoke(gif_, "FrameCount", ORVANE_CALL_GET, nullptr, 0, nullptr, nullptr), E_POINTER);
-  EXPECT_EQ(orvane_gif_invoke(gif_, "Delay", ORVANE_CALL_GET, nullptr, 1, &result, nullptr), E_INVALIDARG);
+  EXPECT_EQ(orvane_gif_invoke(gif_, nullptr, ORVANE_CALL_GET, nullptr, 0, &result, nullptr), status::kPointer);
+  EXPECT_EQ(orvane_gif_invoke(gif_, "FrameCount", ORVANE_CALL_GET, nullptr, 0, nullptr, nullptr), status::kPointer);
+  EXPECT_EQ(orvane_gif_invoke(gif_, "Delay", ORVANE_CALL_GET, nullptr, 1, &result, nullptr), status::kInvalidArg);
   // A failure without room for its text still reports its status.
   const orvane_value index = Int(300);
-  EXPECT_EQ(orvane_gif_invoke(gif_, "GCTEntry", ORVANE_CALL_GET, &index, 1, &result, nullptr), E_UNEXPECTED);
-  EXPECT_EQ(orvane_gif_create(nullptr), E_POINTER);
+  EXPECT_EQ(orvane_gif_invoke(gif_, "GCTEntry", ORVANE_CALL_GET, &index, 1, &result, nullptr), status::kUnexpected);
+  EXPECT_EQ(orvane_gif_create(nullptr), status::kPointer);
   orvane_gif_release(nullptr);
   orvane_free(nullptr);
 }
 
 TEST(CApiMembers, LookupTellsPropertiesFromMethods) {
   orvane_member m{};
-  ASSERT_EQ(orvane_member_lookup("delay", &m), S_OK);
+  ASSERT_EQ(orvane_member_lookup("delay", &m), status::kOk);
   EXPECT_STREQ(m.name, "Delay");
   EXPECT_EQ(m.method_inputs, -1);
   EXPECT_EQ(m.get_inputs, 1);
   EXPECT_EQ(m.put_inputs, 1);
   EXPECT_EQ(m.get_has_result, 1);
 
-  ASSERT_EQ(orvane_member_lookup("ADDFRAME", &m), S_OK);
+  ASSERT_EQ(orvane_member_lookup("ADDFRAME", &m), status::kOk);
   EXPECT_STREQ(m.name, "AddFrame");
   EXPECT_EQ(m.method_inputs, 0);
   EXPECT_EQ(m.method_has_result, 1);
   EXPECT_EQ(m.get_inputs, -1);
 
-  ASSERT_EQ(orvane_member_lookup("FrameCount", &m), S_OK);
+  ASSERT_EQ(orvane_member_lookup("FrameCount", &m), status::kOk);
   EXPECT_EQ(m.get_inputs, 0);
   EXPECT_EQ(m.put_inputs, -1);
 
-  EXPECT_EQ(orvane_member_lookup("Nope", &m), DISP_E_UNKNOWNNAME);
-  EXPECT_EQ(orvane_member_lookup(nullptr, &m), E_POINTER);
+  EXPECT_EQ(orvane_member_lookup("Nope", &m), status::kUnknownName);
+  EXPECT_EQ(orvane_member_lookup(nullptr, &m), status::kPointer);
 
   EXPECT_STREQ(orvane_member_name(0), "OLEColorToStr");
   EXPECT_STREQ(orvane_member_name(2), "FrameCount");
@@ -178,12 +178,12 @@ TEST(CApiMembers, LookupTellsPropertiesFromMethods) {
 TEST(CApiBitmaps, MissingFilesAndUnknownHandlesAreReported) {
   int64_t handle = 5;
   char* error = nullptr;
-  EXPECT_EQ(orvane_bitmap_load("/nonexistent/x.png", &handle, &error), E_UNEXPECTED);
+  EXPECT_EQ(orvane_bitmap_load("/nonexistent/x.png", &handle, &error), status::kUnexpected);
   EXPECT_EQ(handle, 0);
   ASSERT_NE(error, nullptr);
   EXPECT_NE(std::strstr(error, "/nonexistent/x.png"), nullptr);
   orvane_free(error);
-  EXPECT_EQ(orvane_bitmap_save(0, "x.png", &error), E_UNEXPECTED);
+  EXPECT_EQ(orvane_bitmap_save(0, "x.png", &error), status::kUnexpected);
   EXPECT_STREQ(Owned(error).get(), "Invalid bitmap handle.");
   EXPECT_EQ(orvane_bitmap_destroy(0), 0);
 }

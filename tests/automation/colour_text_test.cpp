@@ -33,15 +33,15 @@ TEST(ColourText, ReadingAndWritingFollowTheTable) {
 
     OLE_COLOR through_interface = 0xDEAD;
     BString text(c.text);
-    EXPECT_EQ(gif->StrToOLEColor(text.get(), &through_interface), S_OK) << label;
+    EXPECT_EQ(gif->StrToOLEColor(text.get(), &through_interface), status::kOk) << label;
     EXPECT_EQ(through_interface, c.colour) << label;
 
     CallResult by_name = gif.Call(u"strtoolecolor", {Variant::Str(c.text)});
-    ASSERT_EQ(by_name.hr, S_OK) << label;
+    ASSERT_EQ(by_name.hr, status::kOk) << label;
     EXPECT_EQ(by_name.value.get()->lVal, static_cast<LONG>(c.colour)) << label;
 
     // Through a colour setting and back.
-    ASSERT_EQ(gif.Put(u"PenColor", Variant::Str(c.text)).hr, S_OK);
+    ASSERT_EQ(gif.Put(u"PenColor", Variant::Str(c.text)).hr, status::kOk);
     EXPECT_EQ(Text(gif.Call(u"PenColor").value), c.back) << label;
   }
 }
@@ -49,7 +49,7 @@ TEST(ColourText, ReadingAndWritingFollowTheTable) {
 TEST(ColourText, WritingIgnoresTheTopByte) {
   GifObject gif;
   BString out;
-  EXPECT_EQ(gif->OLEColorToStr(0x12345678, out.out()), S_OK);
+  EXPECT_EQ(gif->OLEColorToStr(0x12345678, out.out()), status::kOk);
   EXPECT_EQ(out.Utf8(), "785634");
   EXPECT_EQ(Text(gif.Call(u"OLEColorToStr", {Variant::I4(0x12345678)}).value), "785634");
   // A colour given as a negative 32-bit number carries the same bits.
@@ -60,7 +60,7 @@ TEST(ColourText, WritingIgnoresTheTopByte) {
 TEST(ColourText, NullStringReadsAsBlack) {
   GifObject gif;
   OLE_COLOR c = 1;
-  EXPECT_EQ(gif->StrToOLEColor(nullptr, &c), S_OK);
+  EXPECT_EQ(gif->StrToOLEColor(nullptr, &c), status::kOk);
   EXPECT_EQ(c, 0u);
 }
 

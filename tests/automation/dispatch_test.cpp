@@ -67,21 +67,21 @@ TEST(Dispatch, NamesResolveCaseInsensitively) {
     for (std::u16string* n : {&name, &lower, &upper}) {
       LPOLESTR names[] = {n->data()};
       DISPID id = 0;
-      EXPECT_EQ(gif->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << m.name;
+      EXPECT_EQ(gif->GetIDsOfNames(kNullGuid, names, 1, 0, &id), status::kOk) << m.name;
       EXPECT_EQ(id, m.dispid) << m.name;
     }
   }
   std::u16string unknown = u"FrameCounts", member = u"GCTEntry", arg = u"colorindex", bad = u"Nope";
   LPOLESTR one[] = {unknown.data()};
   DISPID id = 0;
-  EXPECT_EQ(gif->GetIDsOfNames(IID_NULL, one, 1, 0, &id), DISP_E_UNKNOWNNAME);
-  EXPECT_EQ(id, DISPID_UNKNOWN);
+  EXPECT_EQ(gif->GetIDsOfNames(kNullGuid, one, 1, 0, &id), status::kUnknownName);
+  EXPECT_EQ(id, kDispIdUnknown);
   LPOLESTR with_args[] = {member.data(), arg.data(), bad.data()};
   DISPID ids[3] = {};
-  EXPECT_EQ(gif->GetIDsOfNames(IID_NULL, with_args, 3, 0, ids), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(gif->GetIDsOfNames(kNullGuid, with_args, 3, 0, ids), status::kUnknownName);
   EXPECT_EQ(ids[0], 7);
   EXPECT_EQ(ids[1], 0);
-  EXPECT_EQ(ids[2], DISPID_UNKNOWN);
+  EXPECT_EQ(ids[2], kDispIdUnknown);
 }
 
 TEST(Dispatch, ArgumentsKeepTheirDeclaredNames) {
@@ -101,7 +101,7 @@ TEST(Dispatch, ArgumentsKeepTheirDeclaredNames) {
   // gives the same names.
   GifObject gif;
   ITypeInfo* info = nullptr;
-  ASSERT_EQ(gif->GetTypeInfo(0, 0, &info), S_OK);
+  ASSERT_EQ(gif->GetTypeInfo(0, 0, &info), status::kOk);
   const struct {
     std::u16string member;
     DISPID dispid;
@@ -125,14 +125,14 @@ TEST(Dispatch, ArgumentsKeepTheirDeclaredNames) {
     std::vector<LPOLESTR> names;
     for (std::u16string& t : texts) names.push_back(t.data());
     std::vector<DISPID> ids(names.size(), 99);
-    EXPECT_EQ(gif->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), 0, ids.data()), S_OK)
+    EXPECT_EQ(gif->GetIDsOfNames(kNullGuid, names.data(), static_cast<UINT>(names.size()), 0, ids.data()), status::kOk)
         << label;
     EXPECT_EQ(ids[0], c.dispid) << label;
     for (std::size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[i], static_cast<DISPID>(i - 1)) << label;
 
     BSTR described[8] = {};
     UINT got = 0;
-    ASSERT_EQ(info->GetNames(c.dispid, described, 8, &got), S_OK) << label;
+    ASSERT_EQ(info->GetNames(c.dispid, described, 8, &got), status::kOk) << label;
     ASSERT_EQ(got, texts.size()) << label;
     for (UINT i = 0; i < got; ++i) {
       EXPECT_EQ(BstrView(described[i]), texts[i]) << label;
@@ -144,12 +144,12 @@ TEST(Dispatch, ArgumentsKeepTheirDeclaredNames) {
 
 TEST(Dispatch, SameAnswerByNameAndThroughTheInterface) {
   GifObject gif;
-  EXPECT_EQ(gif->AddFrame(nullptr), E_POINTER);
+  EXPECT_EQ(gif->AddFrame(nullptr), status::kPointer);
   std::int32_t index = -1;
-  ASSERT_EQ(gif->AddFrame(&index), S_OK);
+  ASSERT_EQ(gif->AddFrame(&index), status::kOk);
   EXPECT_EQ(index, 0);
-  ASSERT_EQ(gif->put_Delay(0, 70000), S_OK);
-  ASSERT_EQ(gif.Put(u"LoopCount", Variant::Str(u"7")).hr, S_OK);
+  ASSERT_EQ(gif->put_Delay(0, 70000), status::kOk);
+  ASSERT_EQ(gif.Put(u"LoopCount", Variant::Str(u"7")).hr, status::kOk);
   std::int32_t delay = 0, loops = 0, count = 0;
   gif->get_Delay(0, &delay);
   gif->get_LoopCount(&loops);
@@ -161,10 +161,10 @@ TEST(Dispatch, SameAnswerByNameAndThroughTheInterface) {
   EXPECT_EQ(delay, 70000 & 0xFFFF);
   // The same failure both ways.
   BString s;
-  EXPECT_EQ(gif->get_LCTEntry(3, 0, s.out()), E_UNEXPECTED);
+  EXPECT_EQ(gif->get_LCTEntry(3, 0, s.out()), status::kUnexpected);
   EXPECT_EQ(LastErrorDescription(), "Frame index out of range.");
   CallResult r = gif.Call(u"LCTEntry", {Variant::I4(3), Variant::I4(0)});
-  EXPECT_EQ(r.scode, E_UNEXPECTED);
+  EXPECT_EQ(r.scode, status::kUnexpected);
   EXPECT_EQ(r.description, "Frame index out of range.");
   EXPECT_EQ(LastErrorDescription(), "Frame index out of range.");  // still there for the thread
 }
@@ -172,35 +172,35 @@ TEST(Dispatch, SameAnswerByNameAndThroughTheInterface) {
 TEST(Dispatch, RefusesCallsThatDoNotFitTheMember) {
   GifObject gif;
   auto invoke = [&](DISPID id, WORD flags, std::vector<Variant> args, UINT* arg_err = nullptr,
-                    DISPID* named = nullptr, UINT named_count = 0, const IID& riid = IID_NULL) {
+                    DISPID* named = nullptr, UINT named_count = 0, const IID& riid = kNullGuid) {
     std::vector<VARIANT> raw;
     for (auto it = args.rbegin(); it != args.rend(); ++it) raw.push_back(*it->get());
     DISPPARAMS p{raw.data(), named, static_cast<UINT>(raw.size()), named_count};
     Variant result;
     return gif->Invoke(id, riid, 0, flags, &p, result.get(), nullptr, arg_err);
   };
-  constexpr WORD kGet = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
-  DISPID put = DISPID_PROPERTYPUT;
-  EXPECT_EQ(invoke(5, kGet, {Variant::I4(1)}), DISP_E_BADPARAMCOUNT);           // FrameCount(1)
-  EXPECT_EQ(invoke(7, kGet, {}), DISP_E_BADPARAMCOUNT);                         // GCTEntry
-  EXPECT_EQ(invoke(5, DISPATCH_PROPERTYPUT, {Variant::I4(1)}, nullptr, &put, 1), DISP_E_MEMBERNOTFOUND);
-  EXPECT_EQ(invoke(999, kGet, {}), DISP_E_MEMBERNOTFOUND);
-  EXPECT_EQ(invoke(5, kGet, {}, nullptr, nullptr, 0, IID_Igif), DISP_E_UNKNOWNINTERFACE);
+  constexpr WORD kGet = kDispatchMethod | kDispatchPropertyGet;
+  DISPID put = kDispIdPropertyPut;
+  EXPECT_EQ(invoke(5, kGet, {Variant::I4(1)}), status::kBadParamCount);           // FrameCount(1)
+  EXPECT_EQ(invoke(7, kGet, {}), status::kBadParamCount);                         // GCTEntry
+  EXPECT_EQ(invoke(5, kDispatchPropertyPut, {Variant::I4(1)}, nullptr, &put, 1), status::kMemberNotFound);
+  EXPECT_EQ(invoke(999, kGet, {}), status::kMemberNotFound);
+  EXPECT_EQ(invoke(5, kGet, {}, nullptr, nullptr, 0, IID_Igif), status::kUnknownInterface);
   DISPID named_arg = 0;
-  EXPECT_EQ(invoke(7, kGet, {Variant::I4(1)}, nullptr, &named_arg, 1), DISP_E_NONAMEDARGS);
+  EXPECT_EQ(invoke(7, kGet, {Variant::I4(1)}, nullptr, &named_arg, 1), status::kNoNamedArgs);
   UINT arg_err = 99;
   // ColorIndex(Color, Frame): the Frame argument (rgvarg[0]) cannot be read.
-  EXPECT_EQ(invoke(64, kGet, {Variant::Str(u"FF0000"), Variant::Str(u"x")}, &arg_err), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(invoke(64, kGet, {Variant::Str(u"FF0000"), Variant::Str(u"x")}, &arg_err), status::kTypeMismatch);
   EXPECT_EQ(arg_err, 0u);
-  EXPECT_EQ(invoke(64, kGet, {Variant::Null(), Variant::I4(0)}, &arg_err), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(invoke(64, kGet, {Variant::Null(), Variant::I4(0)}, &arg_err), status::kTypeMismatch);
   EXPECT_EQ(arg_err, 1u);
-  EXPECT_EQ(invoke(35, kGet, {Variant::R8(1e12)}, &arg_err), DISP_E_OVERFLOW);  // Delay(1e12)
-  EXPECT_EQ(invoke(35, kGet, {Variant::I4(0)}), DISP_E_EXCEPTION);             // valid call, no frame
+  EXPECT_EQ(invoke(35, kGet, {Variant::R8(1e12)}, &arg_err), status::kOverflow);  // Delay(1e12)
+  EXPECT_EQ(invoke(35, kGet, {Variant::I4(0)}), status::kException);             // valid call, no frame
 }
 
 TEST(Dispatch, CoercesArgumentsToTheDeclaredTypes) {
   GifObject gif;
-  EXPECT_EQ(gif.Put(u"TextAngle", Variant::Str(u"12.25")).hr, S_OK);
+  EXPECT_EQ(gif.Put(u"TextAngle", Variant::Str(u"12.25")).hr, status::kOk);
   EXPECT_EQ(gif.Call(u"TextAngle").value.vt(), VT_R4);
   EXPECT_EQ(gif.Call(u"TextAngle").value.get()->fltVal, 12.25f);
   // Not a number and the infinities are refused; the angle stays.
@@ -209,10 +209,10 @@ TEST(Dispatch, CoercesArgumentsToTheDeclaredTypes) {
     EXPECT_EQ(r.description, "Invalid argument.") << bad;
     EXPECT_EQ(gif.Call(u"TextAngle").value.get()->fltVal, 12.25f) << bad;
   }
-  EXPECT_EQ(gif.Put(u"PenColor", Variant::I4(255)).hr, S_OK);  // a number arrives as the text "255"
+  EXPECT_EQ(gif.Put(u"PenColor", Variant::I4(255)).hr, status::kOk);  // a number arrives as the text "255"
   EXPECT_EQ(Text(gif.Call(u"PenColor").value), "250500");  // "255" shifts: red 25, green 05
-  EXPECT_EQ(gif.Put(u"TextBold", Variant::Str(u"yes")).hr, DISP_E_TYPEMISMATCH);
-  EXPECT_EQ(gif.Put(u"LoopCount", Variant::R8(2.5)).hr, S_OK);
+  EXPECT_EQ(gif.Put(u"TextBold", Variant::Str(u"yes")).hr, status::kTypeMismatch);
+  EXPECT_EQ(gif.Put(u"LoopCount", Variant::R8(2.5)).hr, status::kOk);
   EXPECT_EQ(Text(gif.Call(u"LoopCount").value), "2");
   EXPECT_EQ(gif.Call(u"AddFrame").value.vt(), VT_I4);
   EXPECT_EQ(gif.Call(u"Version").value.vt(), VT_BSTR);
@@ -222,12 +222,12 @@ TEST(Dispatch, CoercesArgumentsToTheDeclaredTypes) {
 TEST(TypeInfo, DescribesEveryMemberWithItsTypes) {
   GifObject gif;
   UINT count = 0;
-  EXPECT_EQ(gif->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(gif->GetTypeInfoCount(&count), status::kOk);
   EXPECT_EQ(count, 1u);
   ITypeInfo* info = nullptr;
-  ASSERT_EQ(gif->GetTypeInfo(0, 0, &info), S_OK);
+  ASSERT_EQ(gif->GetTypeInfo(0, 0, &info), status::kOk);
   TYPEATTR* attr = nullptr;
-  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  ASSERT_EQ(info->GetTypeAttr(&attr), status::kOk);
   EXPECT_EQ(attr->cFuncs, 161);
   EXPECT_EQ(attr->guid, IID_Igif);
   EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FDUAL);
@@ -238,9 +238,9 @@ TEST(TypeInfo, DescribesEveryMemberWithItsTypes) {
     const TYPEDESC& base = t.vt == VT_PTR ? *t.lptdesc : t;
     if (base.vt != VT_USERDEFINED) return std::to_string(base.vt);
     ITypeInfo* ref = nullptr;
-    EXPECT_EQ(info->GetRefTypeInfo(base.hreftype, &ref), S_OK);
+    EXPECT_EQ(info->GetRefTypeInfo(base.hreftype, &ref), status::kOk);
     BString name;
-    ref->GetDocumentation(MEMBERID_NIL, name.out(), nullptr, nullptr, nullptr);
+    ref->GetDocumentation(kMemberIdNil, name.out(), nullptr, nullptr, nullptr);
     return name.Utf8();
   };
   const struct {
@@ -259,7 +259,7 @@ TEST(TypeInfo, DescribesEveryMemberWithItsTypes) {
   };
   for (const auto& c : kCases) {
     FUNCDESC* fd = nullptr;
-    ASSERT_EQ(info->GetFuncDesc(c.index, &fd), S_OK);
+    ASSERT_EQ(info->GetFuncDesc(c.index, &fd), status::kOk);
     EXPECT_EQ(fd->memid, c.memid) << c.index;
     EXPECT_EQ(fd->invkind, c.kind) << c.index;
     ASSERT_EQ(fd->cParams, static_cast<int>(c.types.size())) << c.index;
@@ -268,11 +268,11 @@ TEST(TypeInfo, DescribesEveryMemberWithItsTypes) {
     info->ReleaseFuncDesc(fd);
   }
   FUNCDESC* none = nullptr;
-  EXPECT_EQ(info->GetFuncDesc(161, &none), TYPE_E_ELEMENTNOTFOUND);
+  EXPECT_EQ(info->GetFuncDesc(161, &none), status::kElementNotFound);
 
   BSTR names[4] = {};
   UINT got = 0;
-  ASSERT_EQ(info->GetNames(67, names, 4, &got), S_OK);  // DrawArc has nine arguments
+  ASSERT_EQ(info->GetNames(67, names, 4, &got), status::kOk);  // DrawArc has nine arguments
   ASSERT_EQ(got, 4u);
   EXPECT_EQ(BstrView(names[0]), u"DrawArc");
   EXPECT_EQ(BstrView(names[3]), u"X2");
@@ -282,11 +282,11 @@ TEST(TypeInfo, DescribesEveryMemberWithItsTypes) {
 TEST(TypeInfo, ClassAndEnumerations) {
   GifObject gif;
   ComPtr<IProvideClassInfo> pci;
-  ASSERT_EQ(gif->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(pci.out())), S_OK);
+  ASSERT_EQ(gif->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(pci.out())), status::kOk);
   ITypeInfo* cls = nullptr;
-  ASSERT_EQ(pci->GetClassInfo(&cls), S_OK);
+  ASSERT_EQ(pci->GetClassInfo(&cls), status::kOk);
   BString name, doc;
-  cls->GetDocumentation(MEMBERID_NIL, name.out(), doc.out(), nullptr, nullptr);
+  cls->GetDocumentation(kMemberIdNil, name.out(), doc.out(), nullptr, nullptr);
   EXPECT_EQ(name.view(), u"gif");
   EXPECT_EQ(doc.view(), u"gif Object");
   TYPEATTR* attr = nullptr;
@@ -299,13 +299,13 @@ TEST(TypeInfo, ClassAndEnumerations) {
   ASSERT_EQ(enums.size(), 6u);
   EXPECT_EQ(FormatGuid(enums[1].iid), "{37A37CA9-14BB-42BC-99BF-C242ED12A108}");
   ITypeInfo* brush = nullptr;
-  ASSERT_EQ(cls->GetRefTypeInfo(2, &brush), S_OK);
+  ASSERT_EQ(cls->GetRefTypeInfo(2, &brush), status::kOk);
   brush->GetTypeAttr(&attr);
   EXPECT_EQ(attr->typekind, TKIND_ENUM);
   EXPECT_EQ(attr->cVars, 8);
   brush->ReleaseTypeAttr(attr);
   VARDESC* vd = nullptr;
-  ASSERT_EQ(brush->GetVarDesc(2, &vd), S_OK);
+  ASSERT_EQ(brush->GetVarDesc(2, &vd), status::kOk);
   EXPECT_EQ(vd->lpvarValue->lVal, 2);
   BString value_name;
   brush->GetDocumentation(vd->memid, value_name.out(), nullptr, nullptr, nullptr);
@@ -334,13 +334,13 @@ TEST(Dispatch, ArgumentsByReferenceAreFollowed) {
   index_ref.vt = VT_BYREF | VT_I4;
   index_ref.plVal = &index;
   VARIANT args[2] = {by_ref, index_ref};  // value (named), then Index
-  DISPID put = DISPID_PROPERTYPUT;
+  DISPID put = kDispIdPropertyPut;
   DISPPARAMS params{args, &put, 2, 1};
   std::u16string name = u"Delay";
   LPOLESTR names[] = {name.data()};
   DISPID id = 0;
-  gif->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
-  ASSERT_EQ(gif->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr), S_OK);
+  gif->GetIDsOfNames(kNullGuid, names, 1, 0, &id);
+  ASSERT_EQ(gif->Invoke(id, kNullGuid, 0, kDispatchPropertyPut, &params, nullptr, nullptr, nullptr), status::kOk);
   EXPECT_EQ(Text(gif.Call(u"Delay", {Variant::I4(0)}).value), "250");
   EXPECT_EQ(BstrView(delay.get()->bstrVal), u"250");  // the caller's variable is untouched
 }

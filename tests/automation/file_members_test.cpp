@@ -16,9 +16,9 @@ Variant Name(const std::string& utf8) { return Variant::Str(Utf8ToUtf16(utf8)); 
 // A one-frame image saved as `path`, so a name cut at its NUL would load.
 void SaveOneFrame(const std::string& path) {
   GifObject gif;
-  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
-  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
-  ASSERT_EQ(gif.Call(u"WriteFile", {Name(path)}).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
+  ASSERT_EQ(gif.Call(u"WriteFile", {Name(path)}).hr, status::kOk);
 }
 
 TEST(FileMembers, EveryNameWithANulIsRefused) {
@@ -38,10 +38,10 @@ TEST(FileMembers, EveryNameWithANulIsRefused) {
   };
   for (const Case& c : cases) {
     GifObject gif;
-    ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
+    ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
     const std::vector<std::uint8_t> before = orvane::testing::ReadAll(real);
     const CallResult r = gif.Call(c.member, c.args);
-    EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << Utf16ToUtf8(c.member);
+    EXPECT_EQ(r.hr, status::kException) << Utf16ToUtf8(c.member);
     EXPECT_EQ(r.description, "Invalid file name.") << Utf16ToUtf8(c.member);
     // Nothing was read from or written to the name cut short.
     EXPECT_EQ(Text(gif.Call(u"FrameCount").value), "1") << Utf16ToUtf8(c.member);
@@ -63,7 +63,7 @@ TEST(FileMembers, DevicesAndPipesFailAtOnceNamingTheFile) {
   };
   for (const Case& c : cases) {
     GifObject gif;
-    ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
+    ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
     for (const char16_t* member : {u"ReadFile", u"ReadFrameFromFile"}) {
       const auto start = std::chrono::steady_clock::now();
       std::vector<Variant> args = {Name(c.path)};
@@ -76,8 +76,8 @@ TEST(FileMembers, DevicesAndPipesFailAtOnceNamingTheFile) {
   }
   // Written in place: the device stays a device.
   GifObject gif;
-  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
-  EXPECT_EQ(gif.Call(u"WriteFile", {Name("/dev/null")}).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
+  EXPECT_EQ(gif.Call(u"WriteFile", {Name("/dev/null")}).hr, status::kOk);
   struct stat st {};
   ASSERT_EQ(::lstat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));

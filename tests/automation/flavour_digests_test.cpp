@@ -49,11 +49,11 @@ class Digest {
 void Step(GifObject& gif, Digest& digest, const char16_t* name, std::vector<Variant> args = {},
           const Variant* put = nullptr) {
   const CallResult r = put ? gif.Put(name, *put, std::move(args)) : gif.Call(name, std::move(args));
-  if (r.hr == orvane::platform::DISP_E_EXCEPTION) {
+  if (r.hr == orvane::platform::status::kException) {
     digest.Add("error: " + r.description);
     return;
   }
-  if (orvane::platform::FAILED(r.hr)) {
+  if (orvane::platform::status::Failed(r.hr)) {
     digest.Add("status " + std::to_string(r.hr));
     return;
   }

@@ -21,21 +21,21 @@ TEST(FrameHandle, APngPhotoBecomesAnEightBitFrameWithALocalTable) {
 
   GifObject gif;
   std::int32_t index = -1;
-  ASSERT_EQ(gif->AddFrame(&index), S_OK);
-  ASSERT_EQ(gif->put_FrameHandle(0, static_cast<BitmapHandle>(handle)), S_OK);
+  ASSERT_EQ(gif->AddFrame(&index), status::kOk);
+  ASSERT_EQ(gif->put_FrameHandle(0, static_cast<BitmapHandle>(handle)), status::kOk);
   EXPECT_FALSE(ResolveBitmapHandle(handle));  // the member took it over
 
-  VARIANT_BOOL hasLCT = VARIANT_FALSE;
-  ASSERT_EQ(gif->get_HasLCT(0, &hasLCT), S_OK);
-  EXPECT_EQ(hasLCT, VARIANT_TRUE);
+  VARIANT_BOOL hasLCT = kVariantFalse;
+  ASSERT_EQ(gif->get_HasLCT(0, &hasLCT), status::kOk);
+  EXPECT_EQ(hasLCT, kVariantTrue);
   std::int32_t width = 0;
-  ASSERT_EQ(gif->get_FrameWidth(0, &width), S_OK);
+  ASSERT_EQ(gif->get_FrameWidth(0, &width), status::kOk);
   EXPECT_EQ(width, 160);
 
   // Two reads: two handles, each a copy of the frame.
   BitmapHandle first = 0, second = 0;
-  ASSERT_EQ(gif->get_FrameHandle(0, &first), S_OK);
-  ASSERT_EQ(gif->get_FrameHandle(0, &second), S_OK);
+  ASSERT_EQ(gif->get_FrameHandle(0, &first), status::kOk);
+  ASSERT_EQ(gif->get_FrameHandle(0, &second), status::kOk);
   EXPECT_NE(first, 0);
   EXPECT_NE(first, second);
   for (const BitmapHandle h : {first, second}) {
@@ -50,9 +50,9 @@ TEST(FrameHandle, APngPhotoBecomesAnEightBitFrameWithALocalTable) {
   DestroyBitmapHandle(static_cast<HBITMAP>(second));
 
   // Through dispatch, at 4 bits.
-  EXPECT_EQ(gif.Put(u"ColorDepth", Variant::I4(4)).hr, S_OK);
+  EXPECT_EQ(gif.Put(u"ColorDepth", Variant::I4(4)).hr, status::kOk);
   const CallResult read = gif.Call(u"FrameHandle", {Variant::I4(0)});
-  ASSERT_EQ(read.hr, S_OK);
+  ASSERT_EQ(read.hr, status::kOk);
   const auto four = ResolveBitmapHandle(static_cast<HBITMAP>(read.value.get()->llVal));
   ASSERT_TRUE(four);
   EXPECT_EQ(four->PixelFormat(), TPixelFormat::pf4bit);
@@ -67,7 +67,7 @@ TEST(FrameHandle, TheHandleIsGoneOnEveryPathAndUnknownHandlesAreRefused) {
   const std::size_t live = BitmapHandleCount();
   const HBITMAP handle = CreateBitmapHandle(TBitmap(3, 3, TPixelFormat::pf24bit));
   const CallResult bad = gif.Put(u"FrameHandle", Variant::I8(static_cast<std::int64_t>(handle)), {Variant::I4(0)});
-  EXPECT_EQ(bad.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(bad.hr, status::kException);
   EXPECT_EQ(bad.description, "Index out of range.");
   EXPECT_FALSE(ResolveBitmapHandle(handle));  // destroyed all the same
   EXPECT_EQ(BitmapHandleCount(), live);
@@ -76,7 +76,7 @@ TEST(FrameHandle, TheHandleIsGoneOnEveryPathAndUnknownHandlesAreRefused) {
   std::int32_t index = 0;
   gif->AddFrame(&index);
   const HBITMAP picture = CreateBitmapHandle(TBitmap(4, 2, TPixelFormat::pf24bit));
-  EXPECT_EQ(gif->put_FrameHandle(0, static_cast<BitmapHandle>(picture)), S_OK);
+  EXPECT_EQ(gif->put_FrameHandle(0, static_cast<BitmapHandle>(picture)), status::kOk);
   std::int32_t width = -1;
   gif->get_FrameWidth(0, &width);
   EXPECT_EQ(width, 4);
@@ -89,7 +89,7 @@ TEST(FrameHandle, TheHandleIsGoneOnEveryPathAndUnknownHandlesAreRefused) {
     EXPECT_EQ(width, 4);
   }
   // 0 still means no bitmap: an empty frame.
-  EXPECT_EQ(gif->put_FrameHandle(0, 0), S_OK);
+  EXPECT_EQ(gif->put_FrameHandle(0, 0), status::kOk);
   gif->get_FrameWidth(0, &width);
   EXPECT_EQ(width, 0);
   EXPECT_EQ(BitmapHandleCount(), live);

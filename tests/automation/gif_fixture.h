@@ -16,8 +16,8 @@ namespace orvane::automation::testing {
 using namespace platform;
 
 struct CallResult {
-  HRESULT hr = S_OK;          // the dispatch status
-  HRESULT scode = S_OK;       // the member's own status when hr is DISP_E_EXCEPTION
+  HRESULT hr = status::kOk;          // the dispatch status
+  HRESULT scode = status::kOk;       // the member's own status when hr is DISP_E_EXCEPTION
   std::string description;    // from the exception information
   std::string source;
   Variant value;
@@ -26,7 +26,7 @@ struct CallResult {
 class GifObject {
  public:
   GifObject() {
-    EXPECT_EQ(CreateGifObject(IID_Igif, reinterpret_cast<void**>(gif_.out())), S_OK);
+    EXPECT_EQ(CreateGifObject(IID_Igif, reinterpret_cast<void**>(gif_.out())), status::kOk);
   }
   Igif* operator->() const { return gif_.get(); }
   Igif* get() const { return gif_.get(); }
@@ -46,22 +46,22 @@ class GifObject {
     std::u16string n(name);
     LPOLESTR names[] = {n.data()};
     DISPID id = 0;
-    r.hr = gif_->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
-    if (FAILED(r.hr)) return r;
+    r.hr = gif_->GetIDsOfNames(kNullGuid, names, 1, 0, &id);
+    if (status::Failed(r.hr)) return r;
     std::vector<VARIANT> raw;
     if (put_value) raw.push_back(*put_value->get());
     for (auto it = args.rbegin(); it != args.rend(); ++it) raw.push_back(*it->get());
-    DISPID named = DISPID_PROPERTYPUT;
+    DISPID named = kDispIdPropertyPut;
     DISPPARAMS params{raw.data(), put_value ? &named : nullptr, static_cast<UINT>(raw.size()),
                       put_value ? 1u : 0u};
     EXCEPINFO excep{};
     UINT arg_err = 0;
-    const WORD flags = put_value ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
-    r.hr = gif_->Invoke(id, IID_NULL, 0, flags, &params, r.value.get(), &excep, &arg_err);
-    if (r.hr == DISP_E_EXCEPTION) {
+    const WORD flags = put_value ? kDispatchPropertyPut : kDispatchMethod | kDispatchPropertyGet;
+    r.hr = gif_->Invoke(id, kNullGuid, 0, flags, &params, r.value.get(), &excep, &arg_err);
+    if (r.hr == status::kException) {
       r.scode = excep.scode;
-      r.description = Utf16ToUtf8(BstrView(excep.bstrDescription));
-      r.source = Utf16ToUtf8(BstrView(excep.bstrSource));
+      r.description = BstrToUtf8(excep.bstrDescription);
+      r.source = BstrToUtf8(excep.bstrSource);
     }
     ClearExcepInfo(&excep);
     return r;
@@ -73,7 +73,7 @@ class GifObject {
 // The thread's error description after a failed member call.
 inline std::string LastErrorDescription() {
   IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK) return "<none>";
+  if (GetErrorInfo(0, &info) != status::kOk) return "<none>";
   BString d;
   info->GetDescription(d.out());
   info->Release();
@@ -82,8 +82,8 @@ inline std::string LastErrorDescription() {
 
 inline std::string Text(const Variant& v) {
   Variant s;
-  if (FAILED(VariantChangeType(s.get(), v.get(), 0, VT_BSTR))) return "<not text>";
-  return Utf16ToUtf8(BstrView(s.get()->bstrVal));
+  if (status::Failed(VariantChangeType(s.get(), v.get(), 0, VT_BSTR))) return "<not text>";
+  return BstrToUtf8(s.get()->bstrVal);
 }
 
 }  // namespace orvane::automation::testing

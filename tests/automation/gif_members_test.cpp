@@ -37,14 +37,14 @@ TEST(GifObject, NewObjectReportsItsCreationValues) {
   GifObject gif;
   for (const Expected& e : kDefaults) {
     CallResult r = gif.Call(e.member);
-    ASSERT_EQ(r.hr, S_OK) << Utf16ToUtf8(e.member);
+    ASSERT_EQ(r.hr, status::kOk) << Utf16ToUtf8(e.member);
     EXPECT_EQ(Text(r.value), e.text) << Utf16ToUtf8(e.member);
   }
   // Booleans travel as the automation boolean, true = -1.
-  ASSERT_EQ(gif.Put(u"TextWrap", Variant::I4(1)).hr, S_OK);
+  ASSERT_EQ(gif.Put(u"TextWrap", Variant::I4(1)).hr, status::kOk);
   VARIANT_BOOL wrap = 0;
-  EXPECT_EQ(gif->get_TextWrap(&wrap), S_OK);
-  EXPECT_EQ(wrap, VARIANT_TRUE);
+  EXPECT_EQ(gif->get_TextWrap(&wrap), status::kOk);
+  EXPECT_EQ(wrap, kVariantTrue);
   EXPECT_EQ(gif.Call(u"TextWrap").value.vt(), VT_BOOL);
 }
 
@@ -97,7 +97,7 @@ TEST(GifObject, SettingsStoreClampOrIgnoreTheirValues) {
   GifObject gif;
   for (const SettingCase& c : kCases) {
     const std::string label = Utf16ToUtf8(c.member) + " = " + Text(c.value);
-    ASSERT_EQ(gif.Put(c.member, c.value).hr, S_OK) << label;
+    ASSERT_EQ(gif.Put(c.member, c.value).hr, status::kOk) << label;
     EXPECT_EQ(Text(gif.Call(c.member).value), c.reads) << label;
   }
 }
@@ -107,9 +107,9 @@ TEST(GifObject, BrushStylesTranslateNameForName) {
   const int kHeldAs[] = {0, 1, 5, 4, 6, 7, 2, 3};
   GifObject gif;
   for (int i = 0; i < 8; ++i) {
-    ASSERT_EQ(gif->put_BrushStyle(static_cast<TxBrushStyle>(i)), S_OK);
+    ASSERT_EQ(gif->put_BrushStyle(static_cast<TxBrushStyle>(i)), status::kOk);
     TxBrushStyle back{};
-    EXPECT_EQ(gif->get_BrushStyle(&back), S_OK);
+    EXPECT_EQ(gif->get_BrushStyle(&back), status::kOk);
     EXPECT_EQ(back, i);
     EXPECT_EQ(static_cast<int>(BrushStyleFromInterface(i)), kHeldAs[i]) << i;
   }
@@ -150,7 +150,7 @@ TEST(GifObject, FramePropertiesKeepTheirLowBits) {
   };
   for (const auto& c : kCases) {
     const std::string label = Utf16ToUtf8(c.member) + "(1) = " + Text(c.value);
-    ASSERT_EQ(gif.Put(c.member, c.value, {Variant::I4(1)}).hr, S_OK) << label;
+    ASSERT_EQ(gif.Put(c.member, c.value, {Variant::I4(1)}).hr, status::kOk) << label;
     EXPECT_EQ(Text(gif.Call(c.member, {Variant::I4(1)}).value), c.reads) << label;
   }
   // Frame 0 was left alone.
@@ -205,8 +205,8 @@ TEST(GifObject, IndexChecksFailWithTheirMessages) {
   for (const FailureCase& c : kCases) {
     const std::string label = Utf16ToUtf8(c.member);
     CallResult r = c.put ? gif.Put(c.member, *c.put, c.args) : gif.Call(c.member, c.args);
-    ASSERT_EQ(r.hr, DISP_E_EXCEPTION) << label;
-    EXPECT_EQ(r.scode, E_UNEXPECTED) << label;
+    ASSERT_EQ(r.hr, status::kException) << label;
+    EXPECT_EQ(r.scode, status::kUnexpected) << label;
     EXPECT_EQ(r.description, c.message) << label;
     EXPECT_EQ(r.source, Utf16ToUtf8(kProgId)) << label;
   }
@@ -218,12 +218,12 @@ TEST(GifObject, IndexChecksFailWithTheirMessages) {
 
 TEST(GifObject, ColourIndexesFollowTheColourDepth) {
   GifObject gif;
-  EXPECT_EQ(gif.Put(u"GCTEntry", Variant::Str(u"112233"), {Variant::I4(255)}).hr, S_OK);
+  EXPECT_EQ(gif.Put(u"GCTEntry", Variant::Str(u"112233"), {Variant::I4(255)}).hr, status::kOk);
   EXPECT_EQ(Text(gif.Call(u"GCTEntry", {Variant::I4(255)}).value), "112233");
-  EXPECT_EQ(gif.Put(u"BackgroundColor", Variant::I4(255)).hr, S_OK);
+  EXPECT_EQ(gif.Put(u"BackgroundColor", Variant::I4(255)).hr, status::kOk);
   EXPECT_EQ(Text(gif.Call(u"BackgroundColor").value), "255");
   gif.Call(u"AddFrame");
-  EXPECT_EQ(gif.Put(u"LCTEntry", Variant::Str(u"ABCDEF"), {Variant::I4(0), Variant::I4(7)}).hr, S_OK);
+  EXPECT_EQ(gif.Put(u"LCTEntry", Variant::Str(u"ABCDEF"), {Variant::I4(0), Variant::I4(7)}).hr, status::kOk);
   EXPECT_EQ(Text(gif.Call(u"LCTEntry", {Variant::I4(0), Variant::I4(7)}).value), "ABCDEF");
   EXPECT_EQ(Text(gif.Call(u"ColorIndex", {Variant::Str(u"ABCDEF"), Variant::I4(0)}).value), "7");
   EXPECT_EQ(Text(gif.Call(u"ColorIndex", {Variant::Str(u"FEDCBA"), Variant::I4(0)}).value), "-1");
@@ -238,14 +238,14 @@ TEST(GifObject, ColourIndexChecksFollowTheDepth) {
   } kDepths[] = {{1, 2}, {4, 16}, {8, 256}};
   for (const auto& d : kDepths) {
     GifObject gif;
-    ASSERT_EQ(gif.Put(u"ColorDepth", Variant::I4(d.depth)).hr, S_OK) << d.depth;
+    ASSERT_EQ(gif.Put(u"ColorDepth", Variant::I4(d.depth)).hr, status::kOk) << d.depth;
     gif.Call(u"AddFrame");
     EXPECT_EQ(Text(gif.Call(u"ColorDepth").value), std::to_string(d.depth));
     EXPECT_EQ(Text(gif.Call(u"ColorTableSize").value), std::to_string(d.size));
     for (int index : {0, d.size - 1}) {
-      EXPECT_EQ(gif.Call(u"GCTEntry", {Variant::I4(index)}).hr, S_OK) << d.depth << "/" << index;
-      EXPECT_EQ(gif.Call(u"LCTEntry", {Variant::I4(0), Variant::I4(index)}).hr, S_OK) << d.depth;
-      EXPECT_EQ(gif.Put(u"BackgroundColor", Variant::I4(index)).hr, S_OK) << d.depth;
+      EXPECT_EQ(gif.Call(u"GCTEntry", {Variant::I4(index)}).hr, status::kOk) << d.depth << "/" << index;
+      EXPECT_EQ(gif.Call(u"LCTEntry", {Variant::I4(0), Variant::I4(index)}).hr, status::kOk) << d.depth;
+      EXPECT_EQ(gif.Put(u"BackgroundColor", Variant::I4(index)).hr, status::kOk) << d.depth;
     }
     for (int index : {-1, d.size}) {
       EXPECT_EQ(gif.Call(u"GCTEntry", {Variant::I4(index)}).description, "Index out of range.");
@@ -263,7 +263,7 @@ TEST(GifObject, GlobalTableAndLocalTables) {
   gif.Call(u"AddFrame");  // without a global table the frame gets a local one
   EXPECT_EQ(Text(gif.Call(u"HasLCT", {Variant::I4(0)}).value), "True");
   EXPECT_EQ(Text(gif.Call(u"HasLocalColorTables").value), "True");
-  EXPECT_EQ(gif.Put(u"HasGCT", Variant::Bool(true)).hr, S_OK);
+  EXPECT_EQ(gif.Put(u"HasGCT", Variant::Bool(true)).hr, status::kOk);
   EXPECT_EQ(Text(gif.Call(u"HasGCT").value), "True");
 }
 
@@ -292,8 +292,8 @@ TEST(GifObject, VersionIsFixed) {
 TEST(GifObject, ResizeWithoutAUsableSizeSucceedsAndDoesNothing) {
   GifObject gif;
   for (auto [w, h] : {std::pair{0, 0}, std::pair{-1, 5}, std::pair{5, -1}}) {
-    EXPECT_EQ(gif->ResizeAll(w, h), S_OK) << w << "x" << h;
-    EXPECT_EQ(gif->ResizeFrame(w, h, 99), S_OK) << w << "x" << h;
+    EXPECT_EQ(gif->ResizeAll(w, h), status::kOk) << w << "x" << h;
+    EXPECT_EQ(gif->ResizeFrame(w, h, 99), status::kOk) << w << "x" << h;
   }
 }
 
@@ -301,10 +301,10 @@ TEST(GifObject, FailureReportsNullResultsAndThreadErrorInformation) {
   GifObject gif;
   BString text(u"preset");
   const HRESULT hr = gif->get_GCTEntry(300, text.out());
-  EXPECT_EQ(hr, E_UNEXPECTED);
+  EXPECT_EQ(hr, status::kUnexpected);
   EXPECT_TRUE(text.IsNull());
   IErrorInfo* info = nullptr;
-  ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+  ASSERT_EQ(GetErrorInfo(0, &info), status::kOk);
   BString description, source;
   GUID iid{};
   info->GetDescription(description.out());
@@ -323,13 +323,13 @@ TEST(GifObject, FailureReportsNullResultsAndThreadErrorInformation) {
 
   VARIANT data;
   data.vt = VT_I4;
-  EXPECT_EQ(gif->get_GIFFrameData(0, &data), E_UNEXPECTED);
+  EXPECT_EQ(gif->get_GIFFrameData(0, &data), status::kUnexpected);
   EXPECT_EQ(data.vt, VT_EMPTY);
 
   ComPtr<ISupportErrorInfo> sei;
-  ASSERT_EQ(gif->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(sei.out())), S_OK);
-  EXPECT_EQ(sei->InterfaceSupportsErrorInfo(IID_Igif), S_OK);
-  EXPECT_EQ(sei->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+  ASSERT_EQ(gif->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(sei.out())), status::kOk);
+  EXPECT_EQ(sei->InterfaceSupportsErrorInfo(IID_Igif), status::kOk);
+  EXPECT_EQ(sei->InterfaceSupportsErrorInfo(IID_IDispatch), status::kFalse);
 }
 
 TEST(GifObject, EveryFailingStringOrVariantMemberHandsBackAnEmptyValue) {
@@ -346,7 +346,7 @@ TEST(GifObject, EveryFailingStringOrVariantMemberHandsBackAnEmptyValue) {
   for (const auto& c : kStrings) {
     BSTR stale = SysAllocString(u"stale");
     BSTR out = stale;
-    EXPECT_TRUE(FAILED(c.call(&out))) << c.label;
+    EXPECT_TRUE(status::Failed(c.call(&out))) << c.label;
     EXPECT_EQ(out, nullptr) << c.label;
     SysFreeString(stale);
   }
@@ -361,7 +361,7 @@ TEST(GifObject, EveryFailingStringOrVariantMemberHandsBackAnEmptyValue) {
     VARIANT out;
     out.vt = VT_I4;
     out.lVal = 5;
-    EXPECT_TRUE(FAILED(c.call(&out))) << c.label;
+    EXPECT_TRUE(status::Failed(c.call(&out))) << c.label;
     EXPECT_EQ(out.vt, VT_EMPTY) << c.label;
   }
 }
@@ -372,7 +372,7 @@ TEST(GifObject, TextMeasuringIsBuilt) {
   GifObject gif;
   gif.Call(u"AddFrame");
   CallResult r = gif.Call(u"TextWidth", {Variant::Str(u"abc")});
-  ASSERT_EQ(r.hr, S_OK);
+  ASSERT_EQ(r.hr, status::kOk);
   EXPECT_GT(r.value.get()->lVal, 0);
 }
 
@@ -380,7 +380,7 @@ TEST(GifObject, ByteArrayIntakeRefusesWhatIsNotAnArray) {
   GifObject gif;
   for (Variant v : {Variant::I4(5), Variant::Str(u"GIF89a"), Variant()}) {
     CallResult r = gif.Call(u"ReadStream", {v});
-    ASSERT_EQ(r.hr, DISP_E_EXCEPTION);
+    ASSERT_EQ(r.hr, status::kException);
     EXPECT_EQ(r.description, "Invalid argument.");
   }
   // An array that holds no image fails with the member's own message,
@@ -394,17 +394,17 @@ TEST(GifObject, ByteArrayIntakeRefusesWhatIsNotAnArray) {
   SAFEARRAY* variants = SafeArrayCreateVector(VT_VARIANT, 0, 3);
   for (Variant v : {Variant::Bytes(nullptr, 0), bytes, Variant::Array(variants)}) {
     CallResult r = gif.Call(u"ReadStream", {v});
-    ASSERT_EQ(r.hr, DISP_E_EXCEPTION);
+    ASSERT_EQ(r.hr, status::kException);
     EXPECT_EQ(r.description, "The ReadStream method has failed to read an image.");
   }
   VARIANT args[1] = {by_ref};
   DISPID id = 0;
   std::u16string name = u"ReadStream";
   LPOLESTR names[] = {name.data()};
-  gif->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  gif->GetIDsOfNames(kNullGuid, names, 1, 0, &id);
   DISPPARAMS params{args, nullptr, 1, 0};
   EXCEPINFO excep{};
-  EXPECT_EQ(gif->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &excep, nullptr), DISP_E_EXCEPTION);
+  EXPECT_EQ(gif->Invoke(id, kNullGuid, 0, kDispatchMethod, &params, nullptr, &excep, nullptr), status::kException);
   EXPECT_EQ(BString::Attach(excep.bstrDescription).Utf8(), "The ReadStream method has failed to read an image.");
   SysFreeString(excep.bstrSource);
 }
@@ -424,7 +424,7 @@ TEST(GifObject, MissingFilesAreNamedWithoutTheirFolder) {
   };
   for (const auto& c : kCases) {
     CallResult r = gif.Call(u"ReadFile", {Variant::Str(c.path)});
-    ASSERT_EQ(r.hr, DISP_E_EXCEPTION);
+    ASSERT_EQ(r.hr, status::kException);
     EXPECT_EQ(r.description, c.message);
   }
   std::filesystem::remove(folder);
@@ -435,14 +435,14 @@ TEST(GifObject, ObjectsAreCountedAndFreedWithTheirLastReference) {
   {
     GifObject a;
     ComPtr<IDispatch> extra;
-    ASSERT_EQ(a->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(extra.out())), S_OK);
+    ASSERT_EQ(a->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(extra.out())), status::kOk);
     EXPECT_EQ(Tgif::LiveObjects(), before + 1);
     ComPtr<IUnknown> u1, u2;
     a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(u1.out()));
     extra->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(u2.out()));
     EXPECT_EQ(u1.get(), u2.get());  // one identity
     void* none = reinterpret_cast<void*>(1);
-    EXPECT_EQ(a->QueryInterface(MakeGuid("{00000000-0000-0000-0000-000000000001}"), &none), E_NOINTERFACE);
+    EXPECT_EQ(a->QueryInterface(MakeGuid("{00000000-0000-0000-0000-000000000001}"), &none), status::kNoInterface);
     EXPECT_EQ(none, nullptr);
   }
   EXPECT_EQ(Tgif::LiveObjects(), before);

@@ -28,7 +28,7 @@ using orvane::testing::RegistrySandbox;
 
 ComPtr<IClassFactory> Factory() {
   ComPtr<IClassFactory> factory;
-  EXPECT_EQ(DllGetClassObject(&CLSID_gif, &IID_IClassFactory, reinterpret_cast<void**>(factory.out())), S_OK);
+  EXPECT_EQ(DllGetClassObject(&CLSID_gif, &IID_IClassFactory, reinterpret_cast<void**>(factory.out())), status::kOk);
   return factory;
 }
 
@@ -36,72 +36,72 @@ std::u16string VersionOf(IDispatch* object) {
   std::u16string name = u"Version";
   LPOLESTR names[] = {name.data()};
   DISPID id = 0;
-  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+  EXPECT_EQ(object->GetIDsOfNames(kNullGuid, names, 1, 0, &id), status::kOk);
   DISPPARAMS none{};
   Variant result;
-  EXPECT_EQ(object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, result.get(), nullptr, nullptr), S_OK);
+  EXPECT_EQ(object->Invoke(id, kNullGuid, 0, kDispatchPropertyGet, &none, result.get(), nullptr, nullptr), status::kOk);
   return result.vt() == VT_BSTR ? std::u16string(BstrView(result.get()->bstrVal)) : u"";
 }
 
 TEST(InProcessServer, GetClassObjectServesOnlyTheGifClass) {
   void* out = reinterpret_cast<void*>(1);
   const CLSID other = MakeGuid("{00000000-1111-2222-3333-444444444444}");
-  EXPECT_EQ(DllGetClassObject(&other, &IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(DllGetClassObject(&other, &IID_IClassFactory, &out), status::kClassNotAvailable);
   EXPECT_EQ(out, nullptr);
   // The other build's class is another class too.
   const CLSID other_build = ORVANE_64BIT ? MakeGuid("{127EE299-9776-46F3-B7D3-4B83965C42E3}")
                                          : MakeGuid("{F63EFD6D-D51E-4B7C-B444-1B12EF3E7AD4}");
   out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(DllGetClassObject(&other_build, &IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(DllGetClassObject(&other_build, &IID_IClassFactory, &out), status::kClassNotAvailable);
   EXPECT_EQ(out, nullptr);
 
   out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(DllGetClassObject(&CLSID_gif, &IID_IDispatch, &out), E_NOINTERFACE);
+  EXPECT_EQ(DllGetClassObject(&CLSID_gif, &IID_IDispatch, &out), status::kNoInterface);
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(DllGetClassObject(&CLSID_gif, &IID_IClassFactory, nullptr), E_POINTER);
+  EXPECT_EQ(DllGetClassObject(&CLSID_gif, &IID_IClassFactory, nullptr), status::kPointer);
 
   ComPtr<IUnknown> unknown;
-  EXPECT_EQ(DllGetClassObject(&CLSID_gif, &IID_IUnknown, reinterpret_cast<void**>(unknown.out())), S_OK);
+  EXPECT_EQ(DllGetClassObject(&CLSID_gif, &IID_IUnknown, reinterpret_cast<void**>(unknown.out())), status::kOk);
   EXPECT_EQ(unknown.get(), static_cast<IUnknown*>(Factory().get()));  // one factory
 }
 
 TEST(InProcessServer, FactoryMakesWorkingObjectsAndRefusesAggregation) {
   auto factory = Factory();
   ComPtr<IDispatch> object;
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(object.out())), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(object.out())), status::kOk);
   EXPECT_EQ(VersionOf(object.get()), kVersionText);
   ComPtr<Igif> gif;
-  EXPECT_EQ(factory->CreateInstance(nullptr, IID_Igif, reinterpret_cast<void**>(gif.out())), S_OK);
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_Igif, reinterpret_cast<void**>(gif.out())), status::kOk);
 
   void* out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(factory->CreateInstance(object.get(), IID_IUnknown, &out), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(factory->CreateInstance(object.get(), IID_IUnknown, &out), status::kNoAggregation);
   EXPECT_EQ(out, nullptr);
   out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, &out), E_NOINTERFACE);
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, &out), status::kNoInterface);
   EXPECT_EQ(out, nullptr);
 }
 
 TEST(InProcessServer, CanUnloadOnlyWithoutObjectsAndLocks) {
-  ASSERT_EQ(DllCanUnloadNow(), S_OK);
+  ASSERT_EQ(DllCanUnloadNow(), status::kOk);
   auto factory = Factory();
-  EXPECT_EQ(DllCanUnloadNow(), S_OK);  // holding the factory is not a lock
+  EXPECT_EQ(DllCanUnloadNow(), status::kOk);  // holding the factory is not a lock
   {
     ComPtr<IDispatch> object;
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(object.out())), S_OK);
-    EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(object.out())), status::kOk);
+    EXPECT_EQ(DllCanUnloadNow(), status::kFalse);
   }
-  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  EXPECT_EQ(DllCanUnloadNow(), status::kOk);
 
-  EXPECT_EQ(factory->LockServer(1), S_OK);
-  EXPECT_EQ(factory->LockServer(1), S_OK);
-  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
-  EXPECT_EQ(factory->LockServer(0), S_OK);
-  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
-  EXPECT_EQ(factory->LockServer(0), S_OK);
-  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  EXPECT_EQ(factory->LockServer(1), status::kOk);
+  EXPECT_EQ(factory->LockServer(1), status::kOk);
+  EXPECT_EQ(DllCanUnloadNow(), status::kFalse);
+  EXPECT_EQ(factory->LockServer(0), status::kOk);
+  EXPECT_EQ(DllCanUnloadNow(), status::kFalse);
+  EXPECT_EQ(factory->LockServer(0), status::kOk);
+  EXPECT_EQ(DllCanUnloadNow(), status::kOk);
   // An unlock nobody locked for would let the library go under another client.
-  EXPECT_EQ(factory->LockServer(0), E_FAIL);
-  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  EXPECT_EQ(factory->LockServer(0), status::kFail);
+  EXPECT_EQ(DllCanUnloadNow(), status::kOk);
 }
 
 TEST(InProcessServer, CountsStayExactWithObjectsMadeOnManyThreads) {
@@ -111,7 +111,7 @@ TEST(InProcessServer, CountsStayExactWithObjectsMadeOnManyThreads) {
     threads.emplace_back([&] {
       for (int i = 0; i < 200; ++i) {
         IDispatch* object = nullptr;
-        if (SUCCEEDED(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object)))) {
+        if (status::Succeeded(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object)))) {
           factory->LockServer(1);
           object->Release();
           factory->LockServer(0);
@@ -119,7 +119,7 @@ TEST(InProcessServer, CountsStayExactWithObjectsMadeOnManyThreads) {
       }
     });
   for (auto& t : threads) t.join();
-  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  EXPECT_EQ(DllCanUnloadNow(), status::kOk);
 }
 
 // Every entry this build writes, with the library at `path`.
@@ -169,7 +169,7 @@ TEST(InProcessServer, RegisterAndUnregisterThroughTheExports) {
   orvane::testing::ServerLibrary server;
   ASSERT_TRUE(server.complete()) << server.library.error();
   UpdateRegistry([](RegistryTree& t) { t.SetValue("CLSID\\{SOMEONE-ELSE}", "", "keep"); });
-  ASSERT_EQ(server.register_server(), S_OK);
+  ASSERT_EQ(server.register_server(), status::kOk);
   const RegistryTree registered = ReadRegistry();
   const auto path = registered.Value("CLSID\\" + FormatGuid(CLSID_gif) + "\\InprocServer32");
   ASSERT_TRUE(path);
@@ -179,14 +179,14 @@ TEST(InProcessServer, RegisterAndUnregisterThroughTheExports) {
   expected["CLSID\\{SOMEONE-ELSE}|"] = "keep";
   EXPECT_EQ(AllValues(registered), expected);
 
-  ASSERT_EQ(server.register_server(), S_OK);  // again: the same entries, nothing doubled
+  ASSERT_EQ(server.register_server(), status::kOk);  // again: the same entries, nothing doubled
   EXPECT_EQ(ReadRegistry(), registered);
 
-  ASSERT_EQ(server.unregister_server(), S_OK);
+  ASSERT_EQ(server.unregister_server(), status::kOk);
   const RegistryTree after = ReadRegistry();
   EXPECT_EQ(AllValues(after), (std::map<std::string, std::string>{{"CLSID\\{SOMEONE-ELSE}|", "keep"}}));
   EXPECT_FALSE(after.HasKey("TypeLib\\" + FormatGuid(LIBID_OrvaneLib)));
-  EXPECT_EQ(server.unregister_server(), S_OK);  // nothing left to remove is fine
+  EXPECT_EQ(server.unregister_server(), status::kOk);  // nothing left to remove is fine
 }
 
 TEST(InProcessServer, UnregisteringKeepsTheOtherBuildsEntries) {
@@ -207,17 +207,17 @@ TEST(InProcessServer, RegistrationThatCannotWriteFails) {
   { std::ofstream(sandbox.dir() / "file") << "x"; }
   const std::string impossible = sandbox.dir() / "file/registry.reg";
   ::setenv("ORVANE_REGISTRY", impossible.c_str(), 1);
-  EXPECT_EQ(DllRegisterServer(), E_FAIL);
-  EXPECT_EQ(DllUnregisterServer(), E_FAIL);
+  EXPECT_EQ(DllRegisterServer(), status::kFail);
+  EXPECT_EQ(DllUnregisterServer(), status::kFail);
   // A damaged registry is not silently replaced either.
   ::setenv("ORVANE_REGISTRY", sandbox.file().c_str(), 1);
   { std::ofstream(sandbox.file()) << "damaged\n"; }
-  EXPECT_EQ(DllRegisterServer(), E_FAIL);
+  EXPECT_EQ(DllRegisterServer(), status::kFail);
 }
 
 std::u16string Doc(ITypeLib* lib, int index, std::u16string* name) {
   BSTR n = nullptr, d = nullptr;
-  EXPECT_EQ(lib->GetDocumentation(index, &n, &d, nullptr, nullptr), S_OK);
+  EXPECT_EQ(lib->GetDocumentation(index, &n, &d, nullptr, nullptr), status::kOk);
   *name = n ? std::u16string(BstrView(n)) : u"";
   std::u16string doc = d ? std::u16string(BstrView(d)) : u"";
   SysFreeString(n);
@@ -228,15 +228,15 @@ std::u16string Doc(ITypeLib* lib, int index, std::u16string* name) {
 TEST(InProcessServer, TypeLibraryDescribesItselfAndHoldsEveryType) {
   // Reached from an object, as a browsing client reaches it.
   ComPtr<IDispatch> object;
-  ASSERT_EQ(Factory()->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(object.out())), S_OK);
+  ASSERT_EQ(Factory()->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(object.out())), status::kOk);
   ITypeInfo* info = nullptr;
-  ASSERT_EQ(object->GetTypeInfo(0, 0, &info), S_OK);
+  ASSERT_EQ(object->GetTypeInfo(0, 0, &info), status::kOk);
   ITypeLib* lib = nullptr;
   UINT index = 99;
-  ASSERT_EQ(info->GetContainingTypeLib(&lib, &index), S_OK);
+  ASSERT_EQ(info->GetContainingTypeLib(&lib, &index), status::kOk);
 
   TLIBATTR* attr = nullptr;
-  ASSERT_EQ(lib->GetLibAttr(&attr), S_OK);
+  ASSERT_EQ(lib->GetLibAttr(&attr), status::kOk);
   EXPECT_EQ(attr->guid, LIBID_OrvaneLib);
   EXPECT_EQ(attr->wMajorVerNum, 3);
   EXPECT_EQ(attr->wMinorVerNum, 0);
@@ -270,28 +270,28 @@ TEST(InProcessServer, TypeLibraryDescribesItselfAndHoldsEveryType) {
     EXPECT_EQ(Doc(lib, static_cast<int>(i), &name), types[i].help);
     EXPECT_EQ(name, types[i].name);
     TYPEKIND kind{};
-    EXPECT_EQ(lib->GetTypeInfoType(i, &kind), S_OK);
+    EXPECT_EQ(lib->GetTypeInfoType(i, &kind), status::kOk);
     EXPECT_EQ(kind, types[i].kind);
     ITypeInfo* by_index = nullptr;
     ITypeInfo* by_guid = nullptr;
-    ASSERT_EQ(lib->GetTypeInfo(i, &by_index), S_OK);
-    ASSERT_EQ(lib->GetTypeInfoOfGuid(types[i].guid, &by_guid), S_OK);
+    ASSERT_EQ(lib->GetTypeInfo(i, &by_index), status::kOk);
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(types[i].guid, &by_guid), status::kOk);
     EXPECT_EQ(by_index, by_guid);
     TYPEATTR* type_attr = nullptr;
-    ASSERT_EQ(by_index->GetTypeAttr(&type_attr), S_OK);
+    ASSERT_EQ(by_index->GetTypeAttr(&type_attr), status::kOk);
     EXPECT_EQ(type_attr->wMajorVerNum, types[i].major);
     EXPECT_EQ(type_attr->wMinorVerNum, 0);
     by_index->ReleaseTypeAttr(type_attr);
     UINT at = 99;
     ITypeLib* container = nullptr;
-    EXPECT_EQ(by_index->GetContainingTypeLib(&container, &at), S_OK);
+    EXPECT_EQ(by_index->GetContainingTypeLib(&container, &at), status::kOk);
     EXPECT_EQ(container, lib);
     EXPECT_EQ(at, i);
   }
   ITypeInfo* none = nullptr;
-  EXPECT_EQ(lib->GetTypeInfo(8, &none), TYPE_E_ELEMENTNOTFOUND);
-  EXPECT_EQ(lib->GetTypeInfoOfGuid(GUID_NULL, &none), TYPE_E_ELEMENTNOTFOUND);
-  EXPECT_EQ(lib->GetDocumentation(8, nullptr, nullptr, nullptr, nullptr), TYPE_E_ELEMENTNOTFOUND);
+  EXPECT_EQ(lib->GetTypeInfo(8, &none), status::kElementNotFound);
+  EXPECT_EQ(lib->GetTypeInfoOfGuid(kNullGuid, &none), status::kElementNotFound);
+  EXPECT_EQ(lib->GetDocumentation(8, nullptr, nullptr, nullptr, nullptr), status::kElementNotFound);
 }
 
 TEST(InProcessServer, ExportsOnlyTheServerEntryPointsAndTheCInterface) {

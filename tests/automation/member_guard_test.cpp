@@ -14,7 +14,7 @@ using namespace platform;
 
 std::string TakeDescription() {
   IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK) return "<none>";
+  if (GetErrorInfo(0, &info) != status::kOk) return "<none>";
   BString d;
   info->GetDescription(d.out());
   info->Release();
@@ -27,16 +27,16 @@ TEST(MemberGuard, EveryFailureBecomesAStatusWithADescription) {
     HRESULT status;
     const char* description;
   } kCases[] = {
-      {[] {}, S_OK, "<none>"},
-      {[] { throw EIndexError("Index out of range."); }, E_UNEXPECTED, "Index out of range."},
-      {[] { throw EInvalidGraphic("Invalid file."); }, E_UNEXPECTED, "Invalid file."},
-      {[] { throw EOleError(DISP_E_TYPEMISMATCH, "kept"); }, DISP_E_TYPEMISMATCH, "kept"},
-      {[] { throw EOleError(S_FALSE, "not a failure status"); }, E_UNEXPECTED, "not a failure status"},
+      {[] {}, status::kOk, "<none>"},
+      {[] { throw EIndexError("Index out of range."); }, status::kUnexpected, "Index out of range."},
+      {[] { throw EInvalidGraphic("Invalid file."); }, status::kUnexpected, "Invalid file."},
+      {[] { throw EOleError(status::kTypeMismatch, "kept"); }, status::kTypeMismatch, "kept"},
+      {[] { throw EOleError(status::kFalse, "not a failure status"); }, status::kUnexpected, "not a failure status"},
       // The status is decided by the error's type, never by its words.
-      {[] { throw EInvalidGraphic("Out of memory."); }, E_UNEXPECTED, "Out of memory."},
-      {[] { throw std::bad_alloc(); }, E_UNEXPECTED, "Out of memory."},
-      {[] { throw std::out_of_range("vector"); }, E_UNEXPECTED, "vector"},
-      {[] { throw 42; }, E_UNEXPECTED, "Unexpected failure."},
+      {[] { throw EInvalidGraphic("Out of memory."); }, status::kUnexpected, "Out of memory."},
+      {[] { throw std::bad_alloc(); }, status::kUnexpected, "Out of memory."},
+      {[] { throw std::out_of_range("vector"); }, status::kUnexpected, "vector"},
+      {[] { throw 42; }, status::kUnexpected, "Unexpected failure."},
   };
   for (const auto& c : kCases) {
     SetErrorInfo(0, nullptr);
@@ -48,16 +48,16 @@ TEST(MemberGuard, EveryFailureBecomesAStatusWithADescription) {
 TEST(MemberGuard, ResultsArePresetBeforeTheBodyRuns) {
   BSTR text = SysAllocString(u"stale");
   BSTR keep = text;
-  EXPECT_EQ(Returning(&text, []() -> std::u16string { throw EIndexError("x"); }), E_UNEXPECTED);
+  EXPECT_EQ(Returning(&text, []() -> std::u16string { throw EIndexError("x"); }), status::kUnexpected);
   EXPECT_EQ(text, nullptr);
   SysFreeString(keep);
   std::int32_t n = 7;
-  EXPECT_EQ(Returning(&n, []() -> int { throw EIndexError("x"); }), E_UNEXPECTED);
+  EXPECT_EQ(Returning(&n, []() -> int { throw EIndexError("x"); }), status::kUnexpected);
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(Returning(static_cast<std::int32_t*>(nullptr), [] { return 1; }), E_POINTER);
+  EXPECT_EQ(Returning(static_cast<std::int32_t*>(nullptr), [] { return 1; }), status::kPointer);
   VARIANT_BOOL b = 0;
-  EXPECT_EQ(Returning(&b, [] { return true; }), S_OK);
-  EXPECT_EQ(b, VARIANT_TRUE);
+  EXPECT_EQ(Returning(&b, [] { return true; }), status::kOk);
+  EXPECT_EQ(b, kVariantTrue);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class MemberSweep : public ::testing::Test {
     GifObject source;
     TwoFrames(source);
     const CallResult data = source.Call(u"GIFData");
-    ASSERT_EQ(data.hr, S_OK);
+    ASSERT_EQ(data.hr, status::kOk);
     const SAFEARRAY* array = data.value.get()->parray;
     const auto* bytes = static_cast<const std::uint8_t*>(array->pvData);
     gif_bytes_ = new std::vector<std::uint8_t>(bytes, bytes + array->rgsabound[0].cElements);
@@ -56,10 +56,10 @@ class MemberSweep : public ::testing::Test {
   // colour-table operation has something to work on.
   static void TwoFrames(GifObject& gif) {
     for (int i = 0; i < 2; ++i) {
-      ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
-      ASSERT_EQ(gif.Put(u"FrameHandle", NewPicture(), {Variant::I4(i)}).hr, S_OK);
+      ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
+      ASSERT_EQ(gif.Put(u"FrameHandle", NewPicture(), {Variant::I4(i)}).hr, status::kOk);
     }
-    ASSERT_EQ(gif.Put(u"HasGCT", Variant::Bool(true)).hr, S_OK);
+    ASSERT_EQ(gif.Put(u"HasGCT", Variant::Bool(true)).hr, status::kOk);
   }
 
   // A sensible value for one argument of a member, by its type and name.
@@ -146,7 +146,7 @@ std::vector<std::uint8_t>* MemberSweep::gif_bytes_ = nullptr;
 
 // The object's own failure: 0x8000FFFF with a description.
 ::testing::AssertionResult FailsAsTheObject(const CallResult& r) {
-  if (r.hr == DISP_E_EXCEPTION && r.scode == E_UNEXPECTED && !r.description.empty())
+  if (r.hr == status::kException && r.scode == status::kUnexpected && !r.description.empty())
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "status " << std::hex << r.hr << " scode " << r.scode << " \""
                                        << r.description << "\"";
@@ -164,8 +164,8 @@ TEST_F(MemberSweep, EveryMemberWithValidArgumentsSucceeds) {
       EXPECT_TRUE(FailsAsTheObject(r));
       continue;
     }
-    EXPECT_EQ(r.hr, S_OK) << r.description;
-    EXPECT_EQ(gif.Call(u"FrameCount").hr, S_OK);
+    EXPECT_EQ(r.hr, status::kOk) << r.description;
+    EXPECT_EQ(gif.Call(u"FrameCount").hr, status::kOk);
   }
   EXPECT_EQ(called, ORVANE_GIF_MEMBER_COUNT);
 }
@@ -177,16 +177,16 @@ TEST_F(MemberSweep, EveryMemberWithOutOfRangeArgumentsFailsCleanlyOrCopes) {
       GifObject gif;
       TwoFrames(gif);
       const CallResult r = CallMember(gif, m, [pass](const ParamInfo& p) { return OutOfRange(p, pass); });
-      if (r.hr != S_OK) {
+      if (r.hr != status::kOk) {
         // A text where bytes belong is the runtime's type mismatch, before the member runs.
-        if (r.hr == DISP_E_TYPEMISMATCH) continue;
+        if (r.hr == status::kTypeMismatch) continue;
         EXPECT_TRUE(FailsAsTheObject(r));
       }
       // Whatever happened, the object is whole: it still counts and writes its frames.
       const CallResult count = gif.Call(u"FrameCount");
-      ASSERT_EQ(count.hr, S_OK);
+      ASSERT_EQ(count.hr, status::kOk);
       const CallResult data = gif.Call(u"GIFData");
-      EXPECT_TRUE(data.hr == S_OK || FailsAsTheObject(data)) << data.description;
+      EXPECT_TRUE(data.hr == status::kOk || FailsAsTheObject(data)) << data.description;
     }
   }
 }

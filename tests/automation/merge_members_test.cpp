@@ -18,19 +18,19 @@ HBITMAP SolidHandle(TColor colour, int size = 4) {
 }
 
 void AddWhiteFrame(GifObject& gif) {
-  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
-  ASSERT_EQ(gif->put_FrameHandle(0, static_cast<BitmapHandle>(SolidHandle(0xFFFFFF, 8))), S_OK);
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
+  ASSERT_EQ(gif->put_FrameHandle(0, static_cast<BitmapHandle>(SolidHandle(0xFFFFFF, 8))), status::kOk);
 }
 
 // Frame 0's colour at (x, y) as colour text, read through a frame handle.
 std::string PixelAt(GifObject& gif, int x, int y) {
   BitmapHandle h = 0;
-  if (gif->get_FrameHandle(0, &h) != S_OK) return "<no frame>";
+  if (gif->get_FrameHandle(0, &h) != status::kOk) return "<no frame>";
   const std::optional<TBitmap> bitmap = TakeBitmapHandle(static_cast<HBITMAP>(h));
   if (!bitmap || x >= bitmap->Width() || y >= bitmap->Height()) return "<outside>";
   BSTR text = nullptr;
   gif->OLEColorToStr(bitmap->PixelColour(x, y), &text);
-  const std::string out = Utf16ToUtf8(BstrView(text));
+  const std::string out = BstrToUtf8(text);
   SysFreeString(text);
   return out;
 }
@@ -39,7 +39,7 @@ std::string PixelAt(GifObject& gif, int x, int y) {
 std::vector<std::uint8_t> RedGif() {
   GifObject red;
   red.Call(u"AddFrame");
-  EXPECT_EQ(red->put_FrameHandle(0, static_cast<BitmapHandle>(SolidHandle(0x0000FF))), S_OK);
+  EXPECT_EQ(red->put_FrameHandle(0, static_cast<BitmapHandle>(SolidHandle(0x0000FF))), status::kOk);
   Variant data = red.Call(u"GIFData").value;
   std::vector<std::uint8_t> bytes;
   SAFEARRAY* psa = data.get()->parray;
@@ -58,7 +58,7 @@ TEST(MergeMembers, EachSourceMergesItsFirstFrameWithTheSettings) {
   for (int source = 0; source < 3; ++source) {
     GifObject gif;
     AddWhiteFrame(gif);
-    ASSERT_EQ(gif.Put(u"MergePalette", Variant::I4(0)).hr, S_OK);  // combine: exact colours
+    ASSERT_EQ(gif.Put(u"MergePalette", Variant::I4(0)).hr, status::kOk);  // combine: exact colours
     CallResult r;
     if (source == 0) {
       const std::u16string name(std::u16string(dir.path().u16string()) + u"/red.gif");
@@ -71,7 +71,7 @@ TEST(MergeMembers, EachSourceMergesItsFirstFrameWithTheSettings) {
       r.hr = hr;
       EXPECT_EQ(BitmapHandleCount(), handles);  // the handle is gone
     }
-    ASSERT_EQ(r.hr, S_OK) << source << " " << r.description;
+    ASSERT_EQ(r.hr, status::kOk) << source << " " << r.description;
     EXPECT_EQ(PixelAt(gif, 1, 1), "FFFFFF") << source;
     EXPECT_EQ(PixelAt(gif, 2, 3), "FF0000") << source;
     EXPECT_EQ(PixelAt(gif, 5, 6), "FF0000") << source;
@@ -86,7 +86,7 @@ TEST(MergeMembers, EachSourceMergesItsFirstFrameWithTheSettings) {
   gif.Put(u"MergePalette", Variant::I4(2));
   gif.Put(u"MergeReverse", Variant::Bool(true));
   gif.Put(u"TransparentMerge", Variant::Bool(true));
-  ASSERT_EQ(gif.Call(u"MergeData", {Variant::I4(0), Variant::I4(0), Variant::I4(0), Variant::Bytes(red.data(), static_cast<ULONG>(red.size()))}).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"MergeData", {Variant::I4(0), Variant::I4(0), Variant::I4(0), Variant::Bytes(red.data(), static_cast<ULONG>(red.size()))}).hr, status::kOk);
   EXPECT_EQ(Text(gif.Call(u"FrameWidth", {Variant::I4(0)}).value), "4");
   EXPECT_EQ(PixelAt(gif, 0, 0), "FF0000");
 }
@@ -114,17 +114,17 @@ TEST(MergeMembers, FailuresSayWhichMergeFailedAndChangeNothing) {
   };
   for (const Case& c : cases) {
     CallResult r = gif.Call(c.member, {Variant::I4(0), Variant::I4(0), Variant::I4(c.index), c.source});
-    ASSERT_EQ(r.hr, DISP_E_EXCEPTION) << Utf16ToUtf8(c.member);
+    ASSERT_EQ(r.hr, status::kException) << Utf16ToUtf8(c.member);
     EXPECT_EQ(r.description, c.message) << Utf16ToUtf8(c.member);
     EXPECT_EQ(PixelAt(gif, 0, 0), "FFFFFF");
   }
 
   // Handles: 0 is no bitmap; a handle given with a bad index is still taken.
-  EXPECT_EQ(gif->MergeHandle(0, 0, 0, 0), E_UNEXPECTED);
+  EXPECT_EQ(gif->MergeHandle(0, 0, 0, 0), status::kUnexpected);
   EXPECT_EQ(LastErrorDescription(), "The MergeHandle method has failed to read an image.");
   const std::size_t handles = BitmapHandleCount();
   const HBITMAP h = SolidHandle(0x0000FF);
-  EXPECT_EQ(gif->MergeHandle(0, 0, 3, static_cast<BitmapHandle>(h)), E_UNEXPECTED);
+  EXPECT_EQ(gif->MergeHandle(0, 0, 3, static_cast<BitmapHandle>(h)), status::kUnexpected);
   EXPECT_EQ(LastErrorDescription(), "Index out of range.");
   EXPECT_EQ(BitmapHandleCount(), handles);
   EXPECT_EQ(PixelAt(gif, 0, 0), "FFFFFF");

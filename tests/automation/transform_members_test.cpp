@@ -14,23 +14,23 @@ std::string I4(GifObject& gif, const char16_t* member, std::int32_t index) {
 // type library gives them.
 TEST(TransformMembers, ScriptCallsReachTheImage) {
   GifObject gif;
-  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
   TBitmap picture(30, 20, TPixelFormat::pf24bit);
   picture.Fill(0x336699);
-  ASSERT_EQ(gif->put_FrameHandle(0, static_cast<BitmapHandle>(CreateBitmapHandle(std::move(picture)))), S_OK);
-  EXPECT_EQ(gif.Call(u"ResizeFrame", {Variant::I4(60), Variant::I4(0), Variant::I4(0)}).hr, S_OK);
+  ASSERT_EQ(gif->put_FrameHandle(0, static_cast<BitmapHandle>(CreateBitmapHandle(std::move(picture)))), status::kOk);
+  EXPECT_EQ(gif.Call(u"ResizeFrame", {Variant::I4(60), Variant::I4(0), Variant::I4(0)}).hr, status::kOk);
   EXPECT_EQ(I4(gif, u"FrameWidth", 0), "60");
   EXPECT_EQ(I4(gif, u"FrameHeight", 0), "40");
-  EXPECT_EQ(gif.Call(u"RotateFrame", {Variant::R4(90.0f), Variant::I4(0)}).hr, S_OK);
+  EXPECT_EQ(gif.Call(u"RotateFrame", {Variant::R4(90.0f), Variant::I4(0)}).hr, status::kOk);
   EXPECT_EQ(I4(gif, u"FrameWidth", 0), "40");
-  EXPECT_EQ(gif.Call(u"ScaleAll", {Variant::I4(50)}).hr, S_OK);
+  EXPECT_EQ(gif.Call(u"ScaleAll", {Variant::I4(50)}).hr, status::kOk);
   EXPECT_EQ(I4(gif, u"FrameWidth", 0), "20");
-  EXPECT_EQ(gif.Call(u"CropFrame", {Variant::I4(0), Variant::I4(0), Variant::I4(9), Variant::I4(4), Variant::I4(0)}).hr, S_OK);
+  EXPECT_EQ(gif.Call(u"CropFrame", {Variant::I4(0), Variant::I4(0), Variant::I4(9), Variant::I4(4), Variant::I4(0)}).hr, status::kOk);
   EXPECT_EQ(I4(gif, u"FrameWidth", 0), "10");
   EXPECT_EQ(I4(gif, u"FrameHeight", 0), "5");
-  for (const char16_t* flip : {u"FlipAllX", u"FlipAllY"}) EXPECT_EQ(gif.Call(flip).hr, S_OK);
+  for (const char16_t* flip : {u"FlipAllX", u"FlipAllY"}) EXPECT_EQ(gif.Call(flip).hr, status::kOk);
   const CallResult bad = gif.Call(u"FlipFrameX", {Variant::I4(3)});
-  EXPECT_EQ(bad.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(bad.hr, status::kException);
   EXPECT_EQ(bad.description, "Index out of range.");
 }
 

@@ -28,11 +28,11 @@ class UrlMembers : public ::testing::Test {
 
 TEST_F(UrlMembers, ReadURLReplacesTheImageUsingTheObjectsSettings) {
   GifObject gif;
-  ASSERT_EQ(gif.Put(u"URLUsername", Variant::Str(u"alice")).hr, S_OK);
-  ASSERT_EQ(gif.Put(u"URLPassword", Variant::Str(u"s3cret")).hr, S_OK);
-  ASSERT_EQ(gif.Put(u"HTTPUserAgent", Variant::Str(u"ScriptAgent/2")).hr, S_OK);
-  ASSERT_EQ(gif.Put(u"HTTPTimeout", Variant::I4(5)).hr, S_OK);
-  ASSERT_EQ(gif.Call(u"ReadURL", {Url("/basic/anim.gif")}).hr, S_OK);
+  ASSERT_EQ(gif.Put(u"URLUsername", Variant::Str(u"alice")).hr, status::kOk);
+  ASSERT_EQ(gif.Put(u"URLPassword", Variant::Str(u"s3cret")).hr, status::kOk);
+  ASSERT_EQ(gif.Put(u"HTTPUserAgent", Variant::Str(u"ScriptAgent/2")).hr, status::kOk);
+  ASSERT_EQ(gif.Put(u"HTTPTimeout", Variant::I4(5)).hr, status::kOk);
+  ASSERT_EQ(gif.Call(u"ReadURL", {Url("/basic/anim.gif")}).hr, status::kOk);
   EXPECT_EQ(Text(gif.Call(u"FrameCount").value), "2");
   EXPECT_EQ(Text(gif.Call(u"Delay", {Variant::I4(1)}).value), "7");
   EXPECT_EQ(server.Requests().back().HeaderValue("user-agent"), "ScriptAgent/2");
@@ -40,15 +40,15 @@ TEST_F(UrlMembers, ReadURLReplacesTheImageUsingTheObjectsSettings) {
   // Over https with a certificate for another host that expired long ago.
   GifObject secure;
   const std::string url = server.SecureUrl("/files/anim.gif");
-  ASSERT_EQ(secure.Call(u"ReadURL", {Variant::Str(Utf8ToUtf16(url))}).hr, S_OK);
+  ASSERT_EQ(secure.Call(u"ReadURL", {Variant::Str(Utf8ToUtf16(url))}).hr, status::kOk);
   EXPECT_EQ(Text(secure.Call(u"FrameCount").value), "2");
 }
 
 TEST_F(UrlMembers, ReadFrameFromURLReplacesOneFrame) {
   GifObject gif;
-  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
-  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
-  ASSERT_EQ(gif.Call(u"ReadFrameFromURL", {Url("/files/anim.gif"), Variant::I4(1)}).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
+  ASSERT_EQ(gif.Call(u"ReadFrameFromURL", {Url("/files/anim.gif"), Variant::I4(1)}).hr, status::kOk);
   EXPECT_EQ(Text(gif.Call(u"FrameCount").value), "2");
   EXPECT_EQ(Text(gif.Call(u"Delay", {Variant::I4(1)}).value), "7");
   EXPECT_EQ(Text(gif.Call(u"FrameWidth", {Variant::I4(1)}).value), "23");
@@ -58,12 +58,12 @@ TEST_F(UrlMembers, ReadFrameFromURLReplacesOneFrame) {
 
 TEST_F(UrlMembers, FailuresAreReportedWithTheMembersMessageAndChangeNothing) {
   GifObject gif;
-  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
-  ASSERT_EQ(gif.Put(u"HTTPTimeout", Variant::I4(1)).hr, S_OK);
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
+  ASSERT_EQ(gif.Put(u"HTTPTimeout", Variant::I4(1)).hr, status::kOk);
   for (const char* path : {"/missing", "/silent", "/basic/anim.gif"}) {
     CallResult r = gif.Call(u"ReadURL", {Url(path)});
-    ASSERT_EQ(r.hr, DISP_E_EXCEPTION) << path;
-    EXPECT_EQ(r.scode, E_UNEXPECTED);
+    ASSERT_EQ(r.hr, status::kException) << path;
+    EXPECT_EQ(r.scode, status::kUnexpected);
     EXPECT_EQ(r.description, "Failure to read an image from the remote URL.") << path;
     r = gif.Call(u"ReadFrameFromURL", {Url(path), Variant::I4(0)});
     EXPECT_EQ(r.description, "Failure to read an image from the remote URL.") << path;
@@ -73,10 +73,10 @@ TEST_F(UrlMembers, FailuresAreReportedWithTheMembersMessageAndChangeNothing) {
 
 TEST_F(UrlMembers, ReadFrameFromURLWithABadIndexFetchesNothing) {
   GifObject gif;
-  ASSERT_EQ(gif.Call(u"AddFrame").hr, S_OK);
+  ASSERT_EQ(gif.Call(u"AddFrame").hr, status::kOk);
   for (int index : {-1, 1}) {
     const CallResult r = gif.Call(u"ReadFrameFromURL", {Url("/files/anim.gif"), Variant::I4(index)});
-    ASSERT_EQ(r.hr, DISP_E_EXCEPTION);
+    ASSERT_EQ(r.hr, status::kException);
     EXPECT_EQ(r.description, "Index out of range.");
   }
   EXPECT_TRUE(server.Requests().empty());

@@ -82,19 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < m.InputCount(); ++i) args.push_back(AnyValue(in));
     std::vector<VARIANT> raw;
     for (auto it = args.rbegin(); it != args.rend(); ++it) raw.push_back(*it->get());
-    DISPID put = DISPID_PROPERTYPUT;
+    DISPID put = kDispIdPropertyPut;
     const bool is_put = m.kind == automation::MemberKind::Put;
     DISPPARAMS params{raw.data(), is_put ? &put : nullptr, static_cast<UINT>(raw.size()), is_put ? 1u : 0u};
-    const WORD flags = is_put ? DISPATCH_PROPERTYPUT
-                       : m.kind == automation::MemberKind::Get ? DISPATCH_PROPERTYGET
-                                                              : DISPATCH_METHOD;
+    const WORD flags = is_put ? kDispatchPropertyPut
+                       : m.kind == automation::MemberKind::Get ? kDispatchPropertyGet
+                                                              : kDispatchMethod;
     Variant result;
     EXCEPINFO excep{};
     UINT arg_err = 0;
-    gif->Invoke(m.dispid, IID_NULL, 0, flags, &params, result.get(), &excep, &arg_err);
+    gif->Invoke(m.dispid, kNullGuid, 0, flags, &params, result.get(), &excep, &arg_err);
     ClearExcepInfo(&excep);
   }
   IErrorInfo* left = nullptr;
-  if (GetErrorInfo(0, &left) == S_OK) left->Release();
+  if (GetErrorInfo(0, &left) == status::kOk) left->Release();
   return 0;
 }

@@ -66,39 +66,39 @@ double NumberOf(const VARIANT& v) {
 
 TEST(Variant, ChangeTypeCoercesAsLateBoundCallsDo) {
   const Coercion cases[] = {
-      {Variant::Str(u"12"), VT_I4, S_OK, 12, nullptr},
-      {Variant::Str(u" -7 "), VT_I4, S_OK, -7, nullptr},
-      {Variant::Str(u"&HFF"), VT_I4, S_OK, 255, nullptr},
-      {Variant::Str(u"&HFFFFFFFF"), VT_I4, S_OK, -1, nullptr},
-      {Variant::Str(u"&O17"), VT_I4, S_OK, 15, nullptr},
-      {Variant::Str(u"1.5"), VT_I4, S_OK, 2, nullptr},
-      {Variant::R8(2.5), VT_I4, S_OK, 2, nullptr},  // halves go to the even neighbour
-      {Variant::R8(-3.5), VT_I4, S_OK, -4, nullptr},
-      {Variant::Str(u"abc"), VT_I4, DISP_E_TYPEMISMATCH, 0, nullptr},
-      {Variant::Str(u""), VT_I4, DISP_E_TYPEMISMATCH, 0, nullptr},
-      {Variant::R8(3e9), VT_I4, DISP_E_OVERFLOW, 0, nullptr},
-      {Variant::I4(70000), VT_I2, DISP_E_OVERFLOW, 0, nullptr},
-      {Variant::I4(-1), VT_UI1, DISP_E_OVERFLOW, 0, nullptr},
-      {Variant::Bool(true), VT_I4, S_OK, -1, nullptr},
-      {Variant(), VT_I4, S_OK, 0, nullptr},
-      {Variant::Null(), VT_I4, DISP_E_TYPEMISMATCH, 0, nullptr},
-      {Variant::R8(1e39), VT_R4, DISP_E_OVERFLOW, 0, nullptr},
-      {Variant::Str(u"2.25"), VT_R4, S_OK, 2.25, nullptr},
-      {Variant::I4(5), VT_I8, S_OK, 5, nullptr},
-      {Variant::Str(u"true"), VT_BOOL, S_OK, -1, nullptr},
-      {Variant::Str(u"0"), VT_BOOL, S_OK, 0, nullptr},
-      {Variant::I4(3), VT_BOOL, S_OK, -1, nullptr},
-      {Variant::R4(1.1f), VT_BSTR, S_OK, 0, u"1.1"},
-      {Variant::I4(-42), VT_BSTR, S_OK, 0, u"-42"},
-      {Variant::Bool(false), VT_BSTR, S_OK, 0, u"False"},
-      {Variant(), VT_BSTR, S_OK, 0, u""},
-      {Variant::Bytes(nullptr, 0), VT_I4, DISP_E_TYPEMISMATCH, 0, nullptr},
+      {Variant::Str(u"12"), VT_I4, status::kOk, 12, nullptr},
+      {Variant::Str(u" -7 "), VT_I4, status::kOk, -7, nullptr},
+      {Variant::Str(u"&HFF"), VT_I4, status::kOk, 255, nullptr},
+      {Variant::Str(u"&HFFFFFFFF"), VT_I4, status::kOk, -1, nullptr},
+      {Variant::Str(u"&O17"), VT_I4, status::kOk, 15, nullptr},
+      {Variant::Str(u"1.5"), VT_I4, status::kOk, 2, nullptr},
+      {Variant::R8(2.5), VT_I4, status::kOk, 2, nullptr},  // halves go to the even neighbour
+      {Variant::R8(-3.5), VT_I4, status::kOk, -4, nullptr},
+      {Variant::Str(u"abc"), VT_I4, status::kTypeMismatch, 0, nullptr},
+      {Variant::Str(u""), VT_I4, status::kTypeMismatch, 0, nullptr},
+      {Variant::R8(3e9), VT_I4, status::kOverflow, 0, nullptr},
+      {Variant::I4(70000), VT_I2, status::kOverflow, 0, nullptr},
+      {Variant::I4(-1), VT_UI1, status::kOverflow, 0, nullptr},
+      {Variant::Bool(true), VT_I4, status::kOk, -1, nullptr},
+      {Variant(), VT_I4, status::kOk, 0, nullptr},
+      {Variant::Null(), VT_I4, status::kTypeMismatch, 0, nullptr},
+      {Variant::R8(1e39), VT_R4, status::kOverflow, 0, nullptr},
+      {Variant::Str(u"2.25"), VT_R4, status::kOk, 2.25, nullptr},
+      {Variant::I4(5), VT_I8, status::kOk, 5, nullptr},
+      {Variant::Str(u"true"), VT_BOOL, status::kOk, -1, nullptr},
+      {Variant::Str(u"0"), VT_BOOL, status::kOk, 0, nullptr},
+      {Variant::I4(3), VT_BOOL, status::kOk, -1, nullptr},
+      {Variant::R4(1.1f), VT_BSTR, status::kOk, 0, u"1.1"},
+      {Variant::I4(-42), VT_BSTR, status::kOk, 0, u"-42"},
+      {Variant::Bool(false), VT_BSTR, status::kOk, 0, u"False"},
+      {Variant(), VT_BSTR, status::kOk, 0, u""},
+      {Variant::Bytes(nullptr, 0), VT_I4, status::kTypeMismatch, 0, nullptr},
   };
   int row = 0;
   for (const Coercion& c : cases) {
     Variant out;
     EXPECT_EQ(VariantChangeType(out.get(), c.from.get(), 0, c.to), c.hr) << "row " << row;
-    if (c.hr == S_OK) {
+    if (c.hr == status::kOk) {
       EXPECT_EQ(out.vt(), c.to) << "row " << row;
       if (c.text)
         EXPECT_EQ(BstrView(out.get()->bstrVal), std::u16string_view(c.text)) << "row " << row;
@@ -129,11 +129,11 @@ TEST(Variant, CopyIsDeepAndCopyIndFollowsReferences) {
   outer.vt = VT_BYREF | VT_VARIANT;
   outer.pvarVal = &ref;
   Variant plain;
-  ASSERT_EQ(VariantCopyInd(plain.get(), &outer), S_OK);
+  ASSERT_EQ(VariantCopyInd(plain.get(), &outer), status::kOk);
   EXPECT_EQ(plain.vt(), VT_I4);
   EXPECT_EQ(plain.get()->lVal, 77);
   Variant text;
-  EXPECT_EQ(VariantChangeType(text.get(), &outer, 0, VT_BSTR), S_OK);
+  EXPECT_EQ(VariantChangeType(text.get(), &outer, 0, VT_BSTR), status::kOk);
   EXPECT_EQ(BstrView(text.get()->bstrVal), u"77");
 }
 
@@ -141,28 +141,28 @@ TEST(SafeArray, VectorBoundsLocksAndElements) {
   SAFEARRAY* psa = SafeArrayCreateVector(VT_UI1, 1, 4);
   ASSERT_NE(psa, nullptr);
   LONG lo = 0, hi = 0;
-  EXPECT_EQ(SafeArrayGetLBound(psa, 1, &lo), S_OK);
-  EXPECT_EQ(SafeArrayGetUBound(psa, 1, &hi), S_OK);
+  EXPECT_EQ(SafeArrayGetLBound(psa, 1, &lo), status::kOk);
+  EXPECT_EQ(SafeArrayGetUBound(psa, 1, &hi), status::kOk);
   EXPECT_EQ(lo, 1);
   EXPECT_EQ(hi, 4);
-  EXPECT_EQ(SafeArrayGetUBound(psa, 2, &hi), DISP_E_BADINDEX);
+  EXPECT_EQ(SafeArrayGetUBound(psa, 2, &hi), status::kBadIndex);
   void* data = nullptr;
-  ASSERT_EQ(SafeArrayAccessData(psa, &data), S_OK);
-  EXPECT_EQ(SafeArrayDestroy(psa), DISP_E_ARRAYISLOCKED);  // still usable afterwards
+  ASSERT_EQ(SafeArrayAccessData(psa, &data), status::kOk);
+  EXPECT_EQ(SafeArrayDestroy(psa), status::kArrayIsLocked);  // still usable afterwards
   static_cast<std::uint8_t*>(data)[3] = 0xAB;
-  EXPECT_EQ(SafeArrayUnaccessData(psa), S_OK);
-  EXPECT_EQ(SafeArrayUnaccessData(psa), E_UNEXPECTED);
+  EXPECT_EQ(SafeArrayUnaccessData(psa), status::kOk);
+  EXPECT_EQ(SafeArrayUnaccessData(psa), status::kUnexpected);
   std::uint8_t got = 0;
   const LONG four = 4, five = 5, zero = 0;
-  EXPECT_EQ(SafeArrayGetElement(psa, &four, &got), S_OK);
+  EXPECT_EQ(SafeArrayGetElement(psa, &four, &got), status::kOk);
   EXPECT_EQ(got, 0xAB);
-  EXPECT_EQ(SafeArrayGetElement(psa, &five, &got), DISP_E_BADINDEX);
-  EXPECT_EQ(SafeArrayGetElement(psa, &zero, &got), DISP_E_BADINDEX);
-  EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
+  EXPECT_EQ(SafeArrayGetElement(psa, &five, &got), status::kBadIndex);
+  EXPECT_EQ(SafeArrayGetElement(psa, &zero, &got), status::kBadIndex);
+  EXPECT_EQ(SafeArrayDestroy(psa), status::kOk);
 
   SAFEARRAY* empty = SafeArrayCreateVector(VT_UI1, 1, 0);
   ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(SafeArrayGetUBound(empty, 1, &hi), S_OK);
+  EXPECT_EQ(SafeArrayGetUBound(empty, 1, &hi), status::kOk);
   EXPECT_EQ(hi, 0);  // upper = lower - 1
   SafeArrayDestroy(empty);
 }
@@ -171,13 +171,13 @@ TEST(SafeArray, ArraysOfVariantsAndStringsOwnTheirElements) {
   SAFEARRAY* psa = SafeArrayCreateVector(VT_VARIANT, 0, 2);
   ASSERT_NE(psa, nullptr);
   VARTYPE vt = 0;
-  EXPECT_EQ(SafeArrayGetVartype(psa, &vt), S_OK);
+  EXPECT_EQ(SafeArrayGetVartype(psa, &vt), status::kOk);
   EXPECT_EQ(vt, VT_VARIANT);
   Variant s = Variant::Str(u"held");
   const LONG one = 1;
-  ASSERT_EQ(SafeArrayPutElement(psa, &one, s.get()), S_OK);
+  ASSERT_EQ(SafeArrayPutElement(psa, &one, s.get()), status::kOk);
   Variant back;
-  ASSERT_EQ(SafeArrayGetElement(psa, &one, back.get()), S_OK);
+  ASSERT_EQ(SafeArrayGetElement(psa, &one, back.get()), status::kOk);
   EXPECT_EQ(BstrView(back.get()->bstrVal), u"held");
   EXPECT_NE(back.get()->bstrVal, s.get()->bstrVal);
   Variant holder = Variant::Array(psa);  // frees the element strings with the array
@@ -186,8 +186,8 @@ TEST(SafeArray, ArraysOfVariantsAndStringsOwnTheirElements) {
   SAFEARRAY* strings = SafeArrayCreateVector(VT_BSTR, 0, 1);
   const LONG zero = 0;
   BString text(u"x");
-  ASSERT_EQ(SafeArrayPutElement(strings, &zero, text.get()), S_OK);
-  EXPECT_EQ(SafeArrayDestroy(strings), S_OK);
+  ASSERT_EQ(SafeArrayPutElement(strings, &zero, text.get()), status::kOk);
+  EXPECT_EQ(SafeArrayDestroy(strings), status::kOk);
 }
 
 TEST(SafeArray, RefusesSizesThatCannotExist) {
@@ -200,19 +200,19 @@ TEST(SafeArray, RefusesSizesThatCannotExist) {
 TEST(ErrorInfo, BelongsToTheThreadAndIsHandedOverOnce) {
   constexpr IID iid = MakeGuid("{2DDAF09A-7C3C-4AC8-8DF3-03D7138A081C}");
   IErrorInfo* info = nullptr;
-  ASSERT_EQ(CreateErrorInfo(iid, u"src", u"went wrong", nullptr, 0, &info), S_OK);
+  ASSERT_EQ(CreateErrorInfo(iid, u"src", u"went wrong", nullptr, 0, &info), status::kOk);
   SetErrorInfo(0, info);
   info->Release();
 
   bool other_thread_saw_one = true;
   std::thread([&] {
     IErrorInfo* none = nullptr;
-    other_thread_saw_one = GetErrorInfo(0, &none) == S_OK;
+    other_thread_saw_one = GetErrorInfo(0, &none) == status::kOk;
   }).join();
   EXPECT_FALSE(other_thread_saw_one);
 
   IErrorInfo* got = nullptr;
-  ASSERT_EQ(GetErrorInfo(0, &got), S_OK);
+  ASSERT_EQ(GetErrorInfo(0, &got), status::kOk);
   BString description, source;
   GUID guid;
   got->GetDescription(description.out());
@@ -223,7 +223,7 @@ TEST(ErrorInfo, BelongsToTheThreadAndIsHandedOverOnce) {
   EXPECT_EQ(guid, iid);
   got->Release();
   IErrorInfo* again = nullptr;
-  EXPECT_EQ(GetErrorInfo(0, &again), S_FALSE);
+  EXPECT_EQ(GetErrorInfo(0, &again), status::kFalse);
   EXPECT_EQ(again, nullptr);
 }
 

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     return kNoExport;
   }
   const HRESULT hr = entry();
-  if (FAILED(hr)) {
+  if (status::Failed(hr)) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
     std::cerr << "orvane-regsvr: " << export_name << " in " << path << " failed (" << code

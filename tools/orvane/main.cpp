@@ -135,8 +135,8 @@ std::string VersionNumber(const std::string& text) {
 bool CreateByName(const std::string& name, ComPtr<automation::Igif>* gif) {
   CLSID clsid;
   HRESULT hr = CLSIDFromName(Utf8ToUtf16(name), &clsid);
-  if (SUCCEEDED(hr)) hr = CoCreateInstance(clsid, nullptr, automation::IID_Igif, reinterpret_cast<void**>(gif->out()));
-  if (FAILED(hr)) {
+  if (status::Succeeded(hr)) hr = CoCreateInstance(clsid, nullptr, automation::IID_Igif, reinterpret_cast<void**>(gif->out()));
+  if (status::Failed(hr)) {
     cli::ReportError("Cannot create " + name + ": " + StatusText(hr), hr);
     return false;
   }
@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
     argv[2] = argv[0];  // the rest reads as if the two words were not there
     argv += 2;
     argc -= 2;
-  } else if (FAILED(automation::CreateGifObject(automation::IID_Igif, reinterpret_cast<void**>(gif.out())))) {
-    cli::ReportError("Cannot create the gif object.", E_FAIL);
+  } else if (status::Failed(automation::CreateGifObject(automation::IID_Igif, reinterpret_cast<void**>(gif.out())))) {
+    cli::ReportError("Cannot create the gif object.", status::kFail);
     return 1;
   }
   if (argc >= 2 && cli::IsCommand(argv[1]))
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
 
   std::ostream& results = WritesToStdout(steps) ? std::cerr : std::cout;
   if (list && !cli::PrintMemberList(gif.get(), results)) {
-    cli::ReportError("Cannot read the type information.", E_FAIL);
+    cli::ReportError("Cannot read the type information.", status::kFail);
     return 1;
   }
   cli::Runner runner(gif.get(), echo, results);

@@ -23,8 +23,8 @@ std::string TypeName(ITypeInfo* owner, const TYPEDESC& t) {
     case VT_USERDEFINED: {
       ITypeInfo* ref = nullptr;
       BString name;
-      if (SUCCEEDED(owner->GetRefTypeInfo(t.hreftype, &ref)) && ref) {
-        ref->GetDocumentation(MEMBERID_NIL, name.out(), nullptr, nullptr, nullptr);
+      if (status::Succeeded(owner->GetRefTypeInfo(t.hreftype, &ref)) && ref) {
+        ref->GetDocumentation(kMemberIdNil, name.out(), nullptr, nullptr, nullptr);
         ref->Release();
       }
       return name.IsNull() ? "?" : name.Utf8();
@@ -45,36 +45,36 @@ const char* KindText(INVOKEKIND k) {
 
 bool PrintMemberList(IUnknown* object, std::ostream& out) {
   ComPtr<IProvideClassInfo> pci;
-  if (FAILED(object->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(pci.out()))))
+  if (status::Failed(object->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(pci.out()))))
     return false;
   ITypeInfo* cls = nullptr;
   HREFTYPE href = 0;
   ITypeInfo* itf = nullptr;
-  if (FAILED(pci->GetClassInfo(&cls)) || FAILED(cls->GetRefTypeOfImplType(0, &href)) ||
-      FAILED(cls->GetRefTypeInfo(href, &itf)))
+  if (status::Failed(pci->GetClassInfo(&cls)) || status::Failed(cls->GetRefTypeOfImplType(0, &href)) ||
+      status::Failed(cls->GetRefTypeInfo(href, &itf)))
     return false;
   TYPEATTR* attr = nullptr;
-  if (FAILED(itf->GetTypeAttr(&attr))) return false;
+  if (status::Failed(itf->GetTypeAttr(&attr))) return false;
   const UINT count = attr->cFuncs;
   itf->ReleaseTypeAttr(attr);
   for (UINT i = 0; i < count; ++i) {
     FUNCDESC* fd = nullptr;
-    if (FAILED(itf->GetFuncDesc(i, &fd))) return false;
+    if (status::Failed(itf->GetFuncDesc(i, &fd))) return false;
     BSTR names[16] = {};
     UINT named = 0;
     itf->GetNames(fd->memid, names, 16, &named);
-    out << (i + 1) << ' ' << fd->memid << ' ' << (named ? Utf16ToUtf8(BstrView(names[0])) : "?") << ' '
+    out << (i + 1) << ' ' << fd->memid << ' ' << (named ? BstrToUtf8(names[0]) : "?") << ' '
         << KindText(fd->invkind) << " (";
     std::string result = "none";
     int shown = 0;
     for (int p = 0; p < fd->cParams; ++p) {
       const ELEMDESC& e = fd->lprgelemdescParam[p];
-      if (e.paramdesc.wParamFlags & PARAMFLAG_FRETVAL) {
+      if (e.paramdesc.wParamFlags & kParamFlagRetVal) {
         result = TypeName(itf, e.tdesc);
         continue;
       }
       // The value of a put is unnamed in the type information.
-      const std::string name = static_cast<UINT>(p + 1) < named ? Utf16ToUtf8(BstrView(names[p + 1])) : "Value";
+      const std::string name = static_cast<UINT>(p + 1) < named ? BstrToUtf8(names[p + 1]) : "Value";
       out << (shown++ ? ", " : "") << name << ": " << TypeName(itf, e.tdesc);
     }
     out << ") -> " << result << '\n';

@@ -39,8 +39,8 @@ std::string NamedResource(DISPID id, const Step& step) {
     const std::string_view name = m.params[static_cast<std::size_t>(i)].name;
     if (name != "Filename" && name != "URL") continue;
     Variant text;
-    if (SUCCEEDED(VariantChangeType(text.get(), step.args[static_cast<std::size_t>(i)].get(), 0, VT_BSTR)))
-      return Utf16ToUtf8(BstrView(text.get()->bstrVal));
+    if (status::Succeeded(VariantChangeType(text.get(), step.args[static_cast<std::size_t>(i)].get(), 0, VT_BSTR)))
+      return BstrToUtf8(text.get()->bstrVal);
   }
   return {};
 }
@@ -71,7 +71,7 @@ bool Runner::Run(const std::string& text) {
   } catch (const std::bad_alloc&) {
     // A step that needs more memory than the machine gives fails like any
     // other; the client and the object go on.
-    Report(StatusText(E_OUTOFMEMORY), E_OUTOFMEMORY);
+    Report(StatusText(status::kOutOfMemory), status::kOutOfMemory);
   }
   if (echo_ && !printed_) results_ << '\n';
   printed_ = false;
@@ -90,16 +90,16 @@ bool Runner::Execute(const std::string& text, Variant* result, std::string* outp
   try {
     step = ParseStep(text);
   } catch (const InputError& e) {
-    Report(e.what(), E_FAIL);
+    Report(e.what(), status::kFail);
     return false;
   } catch (const SyntaxError& e) {
-    Report(std::string("Syntax error: ") + e.what(), E_INVALIDARG);
+    Report(std::string("Syntax error: ") + e.what(), status::kInvalidArg);
     return false;
   }
   std::u16string wide = Utf8ToUtf16(step.name);
   LPOLESTR names[] = {wide.data()};
-  DISPID id = DISPID_UNKNOWN;
-  if (HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0, &id); FAILED(hr)) {
+  DISPID id = kDispIdUnknown;
+  if (HRESULT hr = object_->GetIDsOfNames(kNullGuid, names, 1, 0, &id); status::Failed(hr)) {
     Report(std::string(StatusText(hr)) + " " + step.name, hr);
     return false;
   }
@@ -107,15 +107,15 @@ bool Runner::Execute(const std::string& text, Variant* result, std::string* outp
   std::vector<VARIANT> args;
   if (step.put_value) args.push_back(*step.put_value->get());
   for (auto it = step.args.rbegin(); it != step.args.rend(); ++it) args.push_back(*it->get());
-  DISPID put_name = DISPID_PROPERTYPUT;
+  DISPID put_name = kDispIdPropertyPut;
   DISPPARAMS params{args.data(), step.put_value ? &put_name : nullptr, static_cast<UINT>(args.size()),
                     step.put_value ? 1u : 0u};
-  const WORD flags = step.put_value ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+  const WORD flags = step.put_value ? kDispatchPropertyPut : kDispatchMethod | kDispatchPropertyGet;
   EXCEPINFO excep{};
   UINT arg_err = 0;
-  const HRESULT hr = object_->Invoke(id, IID_NULL, 0, flags, &params, result->get(), &excep, &arg_err);
-  if (hr == DISP_E_EXCEPTION) {
-    std::string description = Utf16ToUtf8(BstrView(excep.bstrDescription));
+  const HRESULT hr = object_->Invoke(id, kNullGuid, 0, flags, &params, result->get(), &excep, &arg_err);
+  if (hr == status::kException) {
+    std::string description = BstrToUtf8(excep.bstrDescription);
     const std::string resource = NamedResource(id, step);
     if (!resource.empty() && description.find(resource) == std::string::npos)
       description = resource + ": " + description;
@@ -124,9 +124,9 @@ bool Runner::Execute(const std::string& text, Variant* result, std::string* outp
     return false;
   }
   ClearExcepInfo(&excep);
-  if (FAILED(hr)) {
+  if (status::Failed(hr)) {
     std::string what = std::string(StatusText(hr)) + " " + step.name;
-    if (hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW)
+    if (hr == status::kTypeMismatch || hr == status::kOverflow)
       what += " (argument " + std::to_string(args.size() - arg_err) + ")";
     Report(what, hr);
     return false;
@@ -174,7 +174,7 @@ bool Runner::Emit(const Variant& result, const std::string& path) {
       }
     } catch (const std::exception& e) {
       Bitmaps().destroy(handle);
-      Report(path + ": " + e.what(), E_FAIL);
+      Report(path + ": " + e.what(), status::kFail);
       return false;
     }
     Bitmaps().destroy(handle);
@@ -189,7 +189,7 @@ bool Runner::Emit(const Variant& result, const std::string& path) {
     WriteBytes(std::cout, bytes);
     std::cout.flush();
     if (!std::cout) {
-      Report("Cannot write standard output", E_FAIL);
+      Report("Cannot write standard output", status::kFail);
       return false;
     }
     return true;
@@ -197,7 +197,7 @@ bool Runner::Emit(const Variant& result, const std::string& path) {
   try {
     WriteFileReplacing(path, bytes);
   } catch (const std::exception& e) {
-    Report(e.what(), E_FAIL);
+    Report(e.what(), status::kFail);
     return false;
   }
   return true;

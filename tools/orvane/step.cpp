@@ -101,7 +101,7 @@ class Reader {
  private:
   static std::u16string AsText(const Variant& v) {
     Variant s;
-    if (FAILED(VariantChangeType(s.get(), v.get(), 0, VT_BSTR)))
+    if (status::Failed(VariantChangeType(s.get(), v.get(), 0, VT_BSTR)))
       throw SyntaxError("a value that is not text cannot be joined with &");
     return std::u16string(BstrView(s.get()->bstrVal));
   }
@@ -205,7 +205,7 @@ class Reader {
     Variant code = Expression();
     Expect(')');
     Variant n;
-    if (FAILED(VariantChangeType(n.get(), code.get(), 0, VT_I4)) || n.get()->lVal < 0 ||
+    if (status::Failed(VariantChangeType(n.get(), code.get(), 0, VT_I4)) || n.get()->lVal < 0 ||
         n.get()->lVal > 0xFFFF)
       Fail("Chr needs a character code from 0 to 65535");
     const char16_t ch = static_cast<char16_t>(n.get()->lVal);
@@ -217,8 +217,8 @@ class Reader {
     Variant path = Expression();
     Expect(')');
     Variant s;
-    if (FAILED(VariantChangeType(s.get(), path.get(), 0, VT_BSTR))) Fail("Bytes needs a file name");
-    const std::string name = Utf16ToUtf8(BstrView(s.get()->bstrVal));
+    if (status::Failed(VariantChangeType(s.get(), path.get(), 0, VT_BSTR))) Fail("Bytes needs a file name");
+    const std::string name = BstrToUtf8(s.get()->bstrVal);
     const std::vector<std::uint8_t> bytes = ReadInput(name);
     if (bytes.size() > 0xFFFFFFFFu) throw InputError("cannot read file: too large for a byte array " + name);
     Variant array = Variant::Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
@@ -233,8 +233,8 @@ class Reader {
     Variant path = Expression();
     Expect(')');
     Variant s;
-    if (FAILED(VariantChangeType(s.get(), path.get(), 0, VT_BSTR))) Fail("Bitmap needs a file name");
-    const std::string name = Utf16ToUtf8(BstrView(s.get()->bstrVal));
+    if (status::Failed(VariantChangeType(s.get(), path.get(), 0, VT_BSTR))) Fail("Bitmap needs a file name");
+    const std::string name = BstrToUtf8(s.get()->bstrVal);
     platform::HBITMAP handle = 0;
     try {
       handle = name == "-" ? platform::LoadBitmapHandleFromBytes(ReadInput(name)) : Bitmaps().load(name);
@@ -291,7 +291,7 @@ std::string OutputPathOf(std::string_view text) {
   std::string path = Trim(text.substr(gt + 1));
   if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
     Variant p = ParseValue(path);
-    path = Utf16ToUtf8(BstrView(p.get()->bstrVal));
+    path = BstrToUtf8(p.get()->bstrVal);
   }
   if (path.empty()) throw SyntaxError("'>' needs a path: " + std::string(text));
   return path;

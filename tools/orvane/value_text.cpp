@@ -49,8 +49,8 @@ std::string ValueText(const VARIANT& v) {
     default: break;
   }
   Variant text;
-  if (FAILED(VariantChangeType(text.get(), &v, 0, VT_BSTR))) return "<value>";
-  return Utf16ToUtf8(BstrView(text.get()->bstrVal));
+  if (status::Failed(VariantChangeType(text.get(), &v, 0, VT_BSTR))) return "<value>";
+  return BstrToUtf8(text.get()->bstrVal);
 }
 
 }  // namespace orvane::cli

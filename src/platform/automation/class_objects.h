@@ -10,6 +10,7 @@
 #include "platform/automation/hresult.h"
 #include "platform/automation/unknown.h"
 
+#if !defined(_WIN32)
 namespace orvane::platform {
 
 using BOOL = std::int32_t;
@@ -18,13 +19,18 @@ inline constexpr IID IID_IClassFactory = MakeGuid("{00000001-0000-0000-C000-0000
 
 struct IClassFactory : IUnknown {
   // A new object answering for riid; `outer` must be null (no aggregation).
-  virtual HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE CreateInstance(IUnknown* outer, const IID& riid, void** ppv) = 0;
   // Keeps the server library loaded while locked, whether objects exist or not.
-  virtual HRESULT LockServer(BOOL lock) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE LockServer(BOOL lock) = 0;
 
  protected:
   ~IClassFactory() = default;
 };
+
+}  // namespace orvane::platform
+#endif
+
+namespace orvane::platform {
 
 // The exports of an in-process server library, looked up by these names.
 extern "C" {
@@ -49,11 +55,11 @@ HRESULT CLSIDFromName(std::u16string_view name, CLSID* clsid);
 // REGDB_E_CLASSNOTREG when the class has no registered library,
 // CO_E_DLLNOTFOUND when the file is missing, CO_E_ERRORINDLL when it cannot
 // be loaded or lacks the export.
-HRESULT CoGetClassObject(REFCLSID clsid, REFIID iid, void** ppv);
+HRESULT CoGetClassObject(const CLSID& clsid, const IID& iid, void** ppv);
 // A new object of a registered class, through its factory.
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, REFIID iid, void** ppv);
+HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, const IID& iid, void** ppv);
 // Unloads each library loaded by the two calls above whose DllCanUnloadNow
 // answers S_OK; returns how many were unloaded.
-int CoFreeUnusedLibraries();
+int FreeUnusedServerLibraries();
 
 }  // namespace orvane::platform

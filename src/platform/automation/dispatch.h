@@ -10,24 +10,13 @@
 #include "platform/automation/unknown.h"
 #include "platform/automation/variant.h"
 
+#if !defined(_WIN32)
 namespace orvane::platform {
 
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using MEMBERID = DISPID;
 using HREFTYPE = DWORD;
-using LPOLESTR = OLECHAR*;
-
-inline constexpr DISPID DISPID_UNKNOWN = -1;
-inline constexpr DISPID DISPID_PROPERTYPUT = -3;
-inline constexpr MEMBERID MEMBERID_NIL = -1;
-
-enum : WORD {
-  DISPATCH_METHOD = 0x1,
-  DISPATCH_PROPERTYGET = 0x2,
-  DISPATCH_PROPERTYPUT = 0x4,
-  DISPATCH_PROPERTYPUTREF = 0x8,
-};
 
 // Arguments in reverse order: rgvarg[0] is the last one. A property put names
 // its value DISPID_PROPERTYPUT.
@@ -50,9 +39,6 @@ struct EXCEPINFO {
   SCODE scode = 0;
 };
 
-// Frees the strings an EXCEPINFO holds and zeroes it.
-void ClearExcepInfo(EXCEPINFO* info);
-
 // --- Type information -------------------------------------------------------
 
 enum TYPEKIND { TKIND_ENUM = 0, TKIND_RECORD, TKIND_MODULE, TKIND_INTERFACE, TKIND_DISPATCH,
@@ -63,12 +49,6 @@ enum INVOKEKIND { INVOKE_FUNC = 1, INVOKE_PROPERTYGET = 2, INVOKE_PROPERTYPUT = 
 enum CALLCONV { CC_CDECL = 1, CC_STDCALL = 4 };
 enum VARKIND { VAR_PERINSTANCE = 0, VAR_STATIC, VAR_CONST, VAR_DISPATCH };
 
-enum : WORD {
-  PARAMFLAG_NONE = 0,
-  PARAMFLAG_FIN = 0x1,
-  PARAMFLAG_FOUT = 0x2,
-  PARAMFLAG_FRETVAL = 0x8,
-};
 enum : WORD { TYPEFLAG_FCANCREATE = 0x2, TYPEFLAG_FDUAL = 0x40, TYPEFLAG_FOLEAUTOMATION = 0x100,
               TYPEFLAG_FDISPATCHABLE = 0x1000 };
 
@@ -85,7 +65,7 @@ inline constexpr VARTYPE VT_PTR = 26;
 
 struct PARAMDESC {
   void* pparamdescex = nullptr;
-  WORD wParamFlags = PARAMFLAG_NONE;
+  WORD wParamFlags = 0;  // no flags
 };
 
 struct ELEMDESC {
@@ -141,20 +121,21 @@ struct ITypeLib;
 
 // The browsing part of the runtime's type information.
 struct ITypeInfo : IUnknown {
-  virtual HRESULT GetTypeAttr(TYPEATTR** attr) = 0;
-  virtual HRESULT GetFuncDesc(UINT index, FUNCDESC** desc) = 0;
-  virtual HRESULT GetVarDesc(UINT index, VARDESC** desc) = 0;
-  virtual HRESULT GetNames(MEMBERID memid, BSTR* names, UINT maxNames, UINT* count) = 0;
-  virtual HRESULT GetRefTypeOfImplType(UINT index, HREFTYPE* ref) = 0;
-  virtual HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) = 0;
-  virtual HRESULT GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString,
-                                   DWORD* helpContext, BSTR* helpFile) = 0;
-  virtual HRESULT GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info) = 0;
-  virtual void ReleaseTypeAttr(TYPEATTR* attr) = 0;
-  virtual void ReleaseFuncDesc(FUNCDESC* desc) = 0;
-  virtual void ReleaseVarDesc(VARDESC* desc) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetTypeAttr(TYPEATTR** attr) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetFuncDesc(UINT index, FUNCDESC** desc) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetVarDesc(UINT index, VARDESC** desc) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetNames(MEMBERID memid, BSTR* names, UINT maxNames,
+                                                    UINT* count) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetRefTypeOfImplType(UINT index, HREFTYPE* ref) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString,
+                                                            DWORD* helpContext, BSTR* helpFile) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info) = 0;
+  virtual void ORVANE_STDMETHODCALLTYPE ReleaseTypeAttr(TYPEATTR* attr) = 0;
+  virtual void ORVANE_STDMETHODCALLTYPE ReleaseFuncDesc(FUNCDESC* desc) = 0;
+  virtual void ORVANE_STDMETHODCALLTYPE ReleaseVarDesc(VARDESC* desc) = 0;
   // The type library holding this type, and the type's position in it.
-  virtual HRESULT GetContainingTypeLib(ITypeLib** lib, UINT* index) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetContainingTypeLib(ITypeLib** lib, UINT* index) = 0;
 
  protected:
   ~ITypeInfo() = default;
@@ -174,15 +155,15 @@ struct TLIBATTR {
 // A type library: the library's own name, identifier, version and help
 // string, and the types it holds.
 struct ITypeLib : IUnknown {
-  virtual UINT GetTypeInfoCount() = 0;
-  virtual HRESULT GetTypeInfo(UINT index, ITypeInfo** info) = 0;
-  virtual HRESULT GetTypeInfoType(UINT index, TYPEKIND* kind) = 0;
-  virtual HRESULT GetTypeInfoOfGuid(const GUID& guid, ITypeInfo** info) = 0;
-  virtual HRESULT GetLibAttr(TLIBATTR** attr) = 0;
+  virtual UINT ORVANE_STDMETHODCALLTYPE GetTypeInfoCount() = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetTypeInfo(UINT index, ITypeInfo** info) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetTypeInfoType(UINT index, TYPEKIND* kind) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetTypeInfoOfGuid(const GUID& guid, ITypeInfo** info) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetLibAttr(TLIBATTR** attr) = 0;
   // index -1 documents the library itself.
-  virtual HRESULT GetDocumentation(std::int32_t index, BSTR* name, BSTR* docString, DWORD* helpContext,
-                                   BSTR* helpFile) = 0;
-  virtual void ReleaseTLibAttr(TLIBATTR* attr) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetDocumentation(std::int32_t index, BSTR* name, BSTR* docString,
+                                                            DWORD* helpContext, BSTR* helpFile) = 0;
+  virtual void ORVANE_STDMETHODCALLTYPE ReleaseTLibAttr(TLIBATTR* attr) = 0;
 
  protected:
   ~ITypeLib() = default;
@@ -191,15 +172,15 @@ struct ITypeLib : IUnknown {
 // --- IDispatch --------------------------------------------------------------
 
 inline constexpr IID IID_IDispatch = MakeGuid("{00020400-0000-0000-C000-000000000046}");
-inline constexpr IID IID_NULL = GUID_NULL;
 
 struct IDispatch : IUnknown {
-  virtual HRESULT GetTypeInfoCount(UINT* count) = 0;
-  virtual HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) = 0;
-  virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
-                                DISPID* ids) = 0;
-  virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
-                         VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetIDsOfNames(const IID& riid, LPOLESTR* names, UINT count,
+                                                         LCID lcid, DISPID* ids) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE Invoke(DISPID id, const IID& riid, LCID lcid, WORD flags,
+                                                  DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                                                  UINT* argErr) = 0;
 
  protected:
   ~IDispatch() = default;
@@ -212,7 +193,7 @@ inline constexpr IID IID_ISupportErrorInfo = MakeGuid("{DF0B3D60-548F-101B-8E65-
 inline constexpr IID IID_IErrorInfo = MakeGuid("{1CF2B120-547D-101B-8E65-08002B2BD119}");
 
 struct IProvideClassInfo : IUnknown {
-  virtual HRESULT GetClassInfo(ITypeInfo** info) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetClassInfo(ITypeInfo** info) = 0;
 
  protected:
   ~IProvideClassInfo() = default;
@@ -220,30 +201,62 @@ struct IProvideClassInfo : IUnknown {
 
 struct ISupportErrorInfo : IUnknown {
   // S_OK when the interface publishes error information, S_FALSE otherwise.
-  virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE InterfaceSupportsErrorInfo(const IID& riid) = 0;
 
  protected:
   ~ISupportErrorInfo() = default;
 };
 
 struct IErrorInfo : IUnknown {
-  virtual HRESULT GetGUID(GUID* guid) = 0;
-  virtual HRESULT GetSource(BSTR* source) = 0;
-  virtual HRESULT GetDescription(BSTR* description) = 0;
-  virtual HRESULT GetHelpFile(BSTR* helpFile) = 0;
-  virtual HRESULT GetHelpContext(DWORD* helpContext) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetGUID(GUID* guid) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetSource(BSTR* source) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetDescription(BSTR* description) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetHelpFile(BSTR* helpFile) = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE GetHelpContext(DWORD* helpContext) = 0;
 
  protected:
   ~IErrorInfo() = default;
 };
 
-// Creates an error-information object with the given contents (texts may be
-// null), reference count 1.
-HRESULT CreateErrorInfo(REFIID iid, const OLECHAR* source, const OLECHAR* description,
-                        const OLECHAR* helpFile, DWORD helpContext, IErrorInfo** out);
 // The calling thread's error information: SetErrorInfo replaces it (null
 // clears it); GetErrorInfo hands it over and clears it, S_FALSE when none.
 HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
 HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** info);
+
+// The browsing part of ITypeInfo and ITypeLib is all of them here.
+using BrowsingTypeInfo = ITypeInfo;
+using BrowsingTypeLib = ITypeLib;
+
+}  // namespace orvane::platform
+#endif
+
+namespace orvane::platform {
+
+// Names the runtime gives as macros in the Windows headers, as our constants.
+inline constexpr DISPID kDispIdUnknown = -1;
+inline constexpr DISPID kDispIdPropertyPut = -3;
+inline constexpr MEMBERID kMemberIdNil = -1;
+
+enum : WORD {
+  kDispatchMethod = 0x1,
+  kDispatchPropertyGet = 0x2,
+  kDispatchPropertyPut = 0x4,
+  kDispatchPropertyPutRef = 0x8,
+};
+
+enum : WORD {
+  kParamFlagNone = 0,
+  kParamFlagIn = 0x1,
+  kParamFlagOut = 0x2,
+  kParamFlagRetVal = 0x8,
+};
+
+// Frees the strings an EXCEPINFO holds and zeroes it.
+void ClearExcepInfo(EXCEPINFO* info);
+
+// Creates an error-information object with the given contents (texts may be
+// null), reference count 1.
+HRESULT CreateErrorInfo(const IID& iid, const OLECHAR* source, const OLECHAR* description,
+                        const OLECHAR* helpFile, DWORD helpContext, IErrorInfo** out);
 
 }  // namespace orvane::platform

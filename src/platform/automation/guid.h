@@ -2,35 +2,39 @@
 // with the registry text form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#if defined(_WIN32)
+#include "platform/win32/automation_types.h"
+#else
 namespace orvane::platform {
 
 struct GUID {
   std::uint32_t Data1 = 0;
   std::uint16_t Data2 = 0;
   std::uint16_t Data3 = 0;
-  std::array<std::uint8_t, 8> Data4{};
+  std::uint8_t Data4[8]{};
 
   friend constexpr bool operator==(const GUID&, const GUID&) = default;
 };
 using IID = GUID;
 using CLSID = GUID;
-using REFIID = const IID&;
-using REFCLSID = const CLSID&;
 
-inline constexpr GUID GUID_NULL{};
+}  // namespace orvane::platform
+#endif
+
+namespace orvane::platform {
+
+// The all-zero identifier (the runtime's GUID_NULL and IID_NULL).
+inline constexpr GUID kNullGuid{};
 
 // Parses the text form, with or without the braces; nothing on any other text.
 std::optional<GUID> ParseGuid(std::string_view text);
 // Formats in the braced registry form with capital hex digits.
 std::string FormatGuid(const GUID& guid);
-
-inline bool IsEqualGUID(const GUID& a, const GUID& b) { return a == b; }
 
 // Builds a GUID from its text at compile time; a malformed literal does not compile.
 consteval GUID MakeGuid(const char (&s)[39]) {
@@ -47,7 +51,7 @@ consteval GUID MakeGuid(const char (&s)[39]) {
   };
   if (s[0] != '{' || s[9] != '-' || s[14] != '-' || s[19] != '-' || s[24] != '-' || s[37] != '}')
     throw "malformed GUID";
-  GUID g;
+  GUID g{};
   g.Data1 = read(1, 8);
   g.Data2 = static_cast<std::uint16_t>(read(10, 4));
   g.Data3 = static_cast<std::uint16_t>(read(15, 4));

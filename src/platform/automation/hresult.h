@@ -1,5 +1,11 @@
 // Status codes of the automation runtime. A member returns one of these; a
 // negative value is a failure.
+//
+// The runtime's own names for them (S_OK, E_FAIL, DISP_E_TYPEMISMATCH...) are
+// macros in the Windows headers, so our code never spells them: it uses the
+// constants of platform::status below, named after the runtime's name without
+// its facility prefix (E_INVALIDARG is status::kInvalidArg), the same on
+// every platform.
 #pragma once
 
 #include <cstdint>
@@ -13,77 +19,92 @@
 #define ORVANE_STDMETHODCALLTYPE
 #endif
 
+#if defined(_WIN32)
+#include "platform/win32/automation_types.h"
+#else
 namespace orvane::platform {
 
+// Fixed widths, as the runtime's ABI has them on every system (a `long` is
+// 64 bits on Linux).
 using HRESULT = std::int32_t;
 using SCODE = HRESULT;
 using ULONG = std::uint32_t;
+using LONG = std::int32_t;
 using DISPID = std::int32_t;
 using LCID = std::uint32_t;
 
-constexpr HRESULT MakeStatus(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
+}  // namespace orvane::platform
+#endif
 
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_UNEXPECTED = MakeStatus(0x8000FFFFu);
-inline constexpr HRESULT E_NOTIMPL = MakeStatus(0x80004001u);
-inline constexpr HRESULT E_NOINTERFACE = MakeStatus(0x80004002u);
-inline constexpr HRESULT E_POINTER = MakeStatus(0x80004003u);
-inline constexpr HRESULT E_FAIL = MakeStatus(0x80004005u);
-inline constexpr HRESULT E_OUTOFMEMORY = MakeStatus(0x8007000Eu);
-inline constexpr HRESULT E_INVALIDARG = MakeStatus(0x80070057u);
-inline constexpr HRESULT CLASS_E_NOAGGREGATION = MakeStatus(0x80040110u);
-inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeStatus(0x80040111u);
-inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeStatus(0x8002802Bu);
-inline constexpr HRESULT REGDB_E_READREGDB = MakeStatus(0x80040150u);
-inline constexpr HRESULT REGDB_E_CLASSNOTREG = MakeStatus(0x80040154u);
-inline constexpr HRESULT CO_E_CLASSSTRING = MakeStatus(0x800401F3u);
-inline constexpr HRESULT CO_E_DLLNOTFOUND = MakeStatus(0x800401F8u);
-inline constexpr HRESULT CO_E_ERRORINDLL = MakeStatus(0x800401F9u);
+namespace orvane::platform::status {
 
-inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = MakeStatus(0x80020001u);
-inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeStatus(0x80020003u);
-inline constexpr HRESULT DISP_E_PARAMNOTFOUND = MakeStatus(0x80020004u);
-inline constexpr HRESULT DISP_E_TYPEMISMATCH = MakeStatus(0x80020005u);
-inline constexpr HRESULT DISP_E_UNKNOWNNAME = MakeStatus(0x80020006u);
-inline constexpr HRESULT DISP_E_NONAMEDARGS = MakeStatus(0x80020007u);
-inline constexpr HRESULT DISP_E_BADVARTYPE = MakeStatus(0x80020008u);
-inline constexpr HRESULT DISP_E_EXCEPTION = MakeStatus(0x80020009u);
-inline constexpr HRESULT DISP_E_OVERFLOW = MakeStatus(0x8002000Au);
-inline constexpr HRESULT DISP_E_BADINDEX = MakeStatus(0x8002000Bu);
-inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeStatus(0x8002000Eu);
-inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = MakeStatus(0x8002000Fu);
-inline constexpr HRESULT DISP_E_ARRAYISLOCKED = MakeStatus(0x8002000Du);
+constexpr HRESULT Make(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
+
+inline constexpr HRESULT kOk = 0;
+inline constexpr HRESULT kFalse = 1;
+inline constexpr HRESULT kUnexpected = Make(0x8000FFFFu);
+inline constexpr HRESULT kNotImpl = Make(0x80004001u);
+inline constexpr HRESULT kNoInterface = Make(0x80004002u);
+inline constexpr HRESULT kPointer = Make(0x80004003u);
+inline constexpr HRESULT kFail = Make(0x80004005u);
+inline constexpr HRESULT kOutOfMemory = Make(0x8007000Eu);
+inline constexpr HRESULT kInvalidArg = Make(0x80070057u);
+inline constexpr HRESULT kNoAggregation = Make(0x80040110u);
+inline constexpr HRESULT kClassNotAvailable = Make(0x80040111u);
+inline constexpr HRESULT kElementNotFound = Make(0x8002802Bu);
+inline constexpr HRESULT kReadRegDb = Make(0x80040150u);
+inline constexpr HRESULT kClassNotReg = Make(0x80040154u);
+inline constexpr HRESULT kClassString = Make(0x800401F3u);
+inline constexpr HRESULT kDllNotFound = Make(0x800401F8u);
+inline constexpr HRESULT kErrorInDll = Make(0x800401F9u);
+
+inline constexpr HRESULT kUnknownInterface = Make(0x80020001u);
+inline constexpr HRESULT kMemberNotFound = Make(0x80020003u);
+inline constexpr HRESULT kParamNotFound = Make(0x80020004u);
+inline constexpr HRESULT kTypeMismatch = Make(0x80020005u);
+inline constexpr HRESULT kUnknownName = Make(0x80020006u);
+inline constexpr HRESULT kNoNamedArgs = Make(0x80020007u);
+inline constexpr HRESULT kBadVarType = Make(0x80020008u);
+inline constexpr HRESULT kException = Make(0x80020009u);
+inline constexpr HRESULT kOverflow = Make(0x8002000Au);
+inline constexpr HRESULT kBadIndex = Make(0x8002000Bu);
+inline constexpr HRESULT kBadParamCount = Make(0x8002000Eu);
+inline constexpr HRESULT kParamNotOptional = Make(0x8002000Fu);
+inline constexpr HRESULT kArrayIsLocked = Make(0x8002000Du);
+
+constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
+constexpr bool Failed(HRESULT hr) { return hr < 0; }
+
+}  // namespace orvane::platform::status
+
+namespace orvane::platform {
 
 // The runtime's own wording for a status that comes without a description
 // of its member's, as a client shows it.
 constexpr const char* StatusText(HRESULT hr) {
   switch (hr) {
-    case DISP_E_UNKNOWNNAME: return "Unknown name.";
-    case DISP_E_MEMBERNOTFOUND: return "Member not found.";
-    case DISP_E_BADPARAMCOUNT: return "Invalid number of parameters.";
-    case DISP_E_TYPEMISMATCH: return "Type mismatch.";
-    case DISP_E_OVERFLOW: return "Out of present range.";
-    case DISP_E_PARAMNOTOPTIONAL: return "Parameter not optional.";
-    case DISP_E_NONAMEDARGS: return "Does not support named arguments.";
-    case DISP_E_BADVARTYPE: return "Bad variable type.";
-    case E_INVALIDARG: return "The parameter is incorrect.";
-    case E_POINTER: return "Invalid pointer.";
-    case E_OUTOFMEMORY: return "Out of memory.";
-    case E_FAIL: return "Unspecified error.";
-    case E_NOINTERFACE: return "No such interface supported.";
-    case CLASS_E_CLASSNOTAVAILABLE: return "Class not available from this library.";
-    case CLASS_E_NOAGGREGATION: return "Class does not support aggregation.";
-    case REGDB_E_READREGDB: return "The registry cannot be read.";
-    case REGDB_E_CLASSNOTREG: return "Class not registered.";
-    case CO_E_CLASSSTRING: return "Invalid class string.";
-    case CO_E_DLLNOTFOUND: return "Registered library not found.";
-    case CO_E_ERRORINDLL: return "Registered library cannot be loaded or lacks its exports.";
+    case status::kUnknownName: return "Unknown name.";
+    case status::kMemberNotFound: return "Member not found.";
+    case status::kBadParamCount: return "Invalid number of parameters.";
+    case status::kTypeMismatch: return "Type mismatch.";
+    case status::kOverflow: return "Out of present range.";
+    case status::kParamNotOptional: return "Parameter not optional.";
+    case status::kNoNamedArgs: return "Does not support named arguments.";
+    case status::kBadVarType: return "Bad variable type.";
+    case status::kInvalidArg: return "The parameter is incorrect.";
+    case status::kPointer: return "Invalid pointer.";
+    case status::kOutOfMemory: return "Out of memory.";
+    case status::kFail: return "Unspecified error.";
+    case status::kNoInterface: return "No such interface supported.";
+    case status::kClassNotAvailable: return "Class not available from this library.";
+    case status::kNoAggregation: return "Class does not support aggregation.";
+    case status::kReadRegDb: return "The registry cannot be read.";
+    case status::kClassNotReg: return "Class not registered.";
+    case status::kClassString: return "Invalid class string.";
+    case status::kDllNotFound: return "Registered library not found.";
+    case status::kErrorInDll: return "Registered library cannot be loaded or lacks its exports.";
     default: return "Call failed.";
   }
 }
-
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 }  // namespace orvane::platform

@@ -5,18 +5,24 @@
 #include "platform/automation/guid.h"
 #include "platform/automation/hresult.h"
 
+#if !defined(_WIN32)
 namespace orvane::platform {
 
 inline constexpr IID IID_IUnknown = MakeGuid("{00000000-0000-0000-C000-000000000046}");
 
 struct IUnknown {
-  virtual HRESULT QueryInterface(REFIID riid, void** ppv) = 0;
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
+  virtual HRESULT ORVANE_STDMETHODCALLTYPE QueryInterface(const IID& riid, void** ppv) = 0;
+  virtual ULONG ORVANE_STDMETHODCALLTYPE AddRef() = 0;
+  virtual ULONG ORVANE_STDMETHODCALLTYPE Release() = 0;
 
  protected:
   ~IUnknown() = default;  // objects are released, never deleted through an interface
 };
+
+}  // namespace orvane::platform
+#endif
+
+namespace orvane::platform {
 
 // Holds one reference and releases it on every path.
 template <class T>
@@ -59,8 +65,8 @@ class ComPtr {
     return p;
   }
   template <class U>
-  HRESULT As(ComPtr<U>& other, REFIID iid) const {
-    if (!p_) return E_POINTER;
+  HRESULT As(ComPtr<U>& other, const IID& iid) const {
+    if (!p_) return status::kPointer;
     return p_->QueryInterface(iid, reinterpret_cast<void**>(other.out()));
   }
 

@@ -9,18 +9,15 @@
 #include "platform/automation/hresult.h"
 #include "platform/automation/unknown.h"
 
+#if !defined(_WIN32)
 namespace orvane::platform {
 
 struct IDispatch;
 
 using VARTYPE = std::uint16_t;
 using VARIANT_BOOL = std::int16_t;
-using LONG = std::int32_t;
 using USHORT = std::uint16_t;
 using OLE_COLOR = std::uint32_t;
-
-inline constexpr VARIANT_BOOL VARIANT_TRUE = -1;
-inline constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
 enum : VARTYPE {
   VT_EMPTY = 0,
@@ -117,10 +114,6 @@ struct VARIANT {
 };
 using VARIANTARG = VARIANT;
 
-// Flags of VariantChangeType.
-inline constexpr std::uint16_t VARIANT_NOVALUEPROP = 0x1;
-inline constexpr std::uint16_t VARIANT_ALPHABOOL = 0x2;
-
 void VariantInit(VARIANT* v);
 HRESULT VariantClear(VARIANT* v);
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
@@ -148,6 +141,18 @@ HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
 HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* indices, const void* value);
 HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* indices, void* value);
 HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** out);
+
+}  // namespace orvane::platform
+#endif
+
+namespace orvane::platform {
+
+inline constexpr VARIANT_BOOL kVariantTrue = -1;
+inline constexpr VARIANT_BOOL kVariantFalse = 0;
+
+// Flags of VariantChangeType.
+inline constexpr USHORT kVariantNoValueProp = 0x1;
+inline constexpr USHORT kVariantAlphaBool = 0x2;
 
 // Owns one VARIANT and clears it on every path.
 class Variant {
@@ -178,7 +183,7 @@ class Variant {
   static Variant R4(float x) { return Make(VT_R4, [&](VARIANT& v) { v.fltVal = x; }); }
   static Variant R8(double x) { return Make(VT_R8, [&](VARIANT& v) { v.dblVal = x; }); }
   static Variant Bool(bool x) {
-    return Make(VT_BOOL, [&](VARIANT& v) { v.boolVal = x ? VARIANT_TRUE : VARIANT_FALSE; });
+    return Make(VT_BOOL, [&](VARIANT& v) { v.boolVal = x ? kVariantTrue : kVariantFalse; });
   }
   static Variant Str(std::u16string_view s) {
     return Make(VT_BSTR, [&](VARIANT& v) { v.bstrVal = SysAllocString(s); });

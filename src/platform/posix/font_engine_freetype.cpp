@@ -26,6 +26,7 @@
 #include "platform/errors.h"
 #include "platform/font_engine.h"
 #include "platform/portable_math.h"
+#include "platform/text_encoding.h"
 
 namespace orvane::platform::fonts {
 
@@ -44,33 +45,6 @@ constexpr const char* kNoFonts = "No font is installed: text cannot be drawn or 
 // Rendered glyphs a thread keeps before it starts afresh.
 constexpr std::size_t kMaxCachedGlyphs = 8192;
 constexpr std::size_t kMaxCachedGlyphBytes = 32u << 20;
-
-std::string Utf8(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    else if (c >= 0xD800 && c < 0xE000)
-      c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // The process-wide table of faces. Everything in it is reached under `lock`.
 struct TRegistry {
@@ -265,7 +239,7 @@ FT_GlyphSlot Load(FT_Face ft, const TFace& face, char32_t character, bool antial
 
 const TFace& FindFace(std::u16string_view family, bool bold, bool italic) {
   TThreadFonts& t = Thread();
-  const std::string name = family.empty() ? std::string("sans-serif") : Utf8(family);
+  const std::string name = family.empty() ? std::string("sans-serif") : Utf16ToUtf8(family);
   const std::string key = RequestKey(name, bold, italic);
   if (auto it = t.found.find(key); it != t.found.end()) return *it->second;
 

@@ -108,70 +108,70 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG count) {
 }
 
 HRESULT SafeArrayDestroy(SAFEARRAY* psa) {
-  if (!psa) return S_OK;
-  if (psa->cLocks > 0) return DISP_E_ARRAYISLOCKED;
+  if (!psa) return status::kOk;
+  if (psa->cLocks > 0) return status::kArrayIsLocked;
   ClearElements(psa);
   std::free(psa->pvData);
   std::free(psa);
-  return S_OK;
+  return status::kOk;
 }
 
 UINT SafeArrayGetDim(SAFEARRAY* psa) { return psa ? psa->cDims : 0; }
 UINT SafeArrayGetElemsize(SAFEARRAY* psa) { return psa ? psa->cbElements : 0; }
 
 HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* vt) {
-  if (!psa || !vt) return E_INVALIDARG;
+  if (!psa || !vt) return status::kInvalidArg;
   *vt = psa->vt;
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT dim, LONG* bound) {
-  if (!psa || !bound) return E_INVALIDARG;
-  if (dim < 1 || dim > psa->cDims) return DISP_E_BADINDEX;
+  if (!psa || !bound) return status::kInvalidArg;
+  if (dim < 1 || dim > psa->cDims) return status::kBadIndex;
   *bound = psa->rgsabound[dim - 1].lLbound;
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT dim, LONG* bound) {
-  if (!psa || !bound) return E_INVALIDARG;
-  if (dim < 1 || dim > psa->cDims) return DISP_E_BADINDEX;
+  if (!psa || !bound) return status::kInvalidArg;
+  if (dim < 1 || dim > psa->cDims) return status::kBadIndex;
   const auto& b = psa->rgsabound[dim - 1];
   *bound = static_cast<LONG>(std::int64_t{b.lLbound} + b.cElements - 1);
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT SafeArrayLock(SAFEARRAY* psa) {
-  if (!psa) return E_INVALIDARG;
+  if (!psa) return status::kInvalidArg;
   ++psa->cLocks;
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT SafeArrayUnlock(SAFEARRAY* psa) {
-  if (!psa) return E_INVALIDARG;
-  if (psa->cLocks == 0) return E_UNEXPECTED;
+  if (!psa) return status::kInvalidArg;
+  if (psa->cLocks == 0) return status::kUnexpected;
   --psa->cLocks;
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** data) {
-  if (!psa || !data) return E_INVALIDARG;
+  if (!psa || !data) return status::kInvalidArg;
   ++psa->cLocks;
   *data = psa->pvData;
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT SafeArrayUnaccessData(SAFEARRAY* psa) { return SafeArrayUnlock(psa); }
 
 HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* indices, const void* value) {
-  if (!psa || !indices || !value) return E_INVALIDARG;
+  if (!psa || !indices || !value) return status::kInvalidArg;
   std::size_t off = 0;
-  if (!ElementOffset(psa, indices, &off)) return DISP_E_BADINDEX;
+  if (!ElementOffset(psa, indices, &off)) return status::kBadIndex;
   void* slot = static_cast<std::uint8_t*>(psa->pvData) + off;
   if (psa->fFeatures & FADF_BSTR) {
     auto* s = static_cast<BSTR*>(slot);
     BSTR src = const_cast<BSTR>(static_cast<const OLECHAR*>(value));
     BSTR copy = SysAllocStringLen(src, SysStringLen(src));
-    if (!copy) return E_OUTOFMEMORY;
+    if (!copy) return status::kOutOfMemory;
     SysFreeString(*s);
     *s = copy;
   } else if (psa->fFeatures & FADF_VARIANT) {
@@ -185,13 +185,13 @@ HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* indices, const void* val
   } else {
     std::memcpy(slot, value, psa->cbElements);
   }
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* indices, void* value) {
-  if (!psa || !indices || !value) return E_INVALIDARG;
+  if (!psa || !indices || !value) return status::kInvalidArg;
   std::size_t off = 0;
-  if (!ElementOffset(psa, indices, &off)) return DISP_E_BADINDEX;
+  if (!ElementOffset(psa, indices, &off)) return status::kBadIndex;
   void* slot = static_cast<std::uint8_t*>(psa->pvData) + off;
   if (psa->fFeatures & FADF_BSTR) {
     BSTR s = *static_cast<BSTR*>(slot);
@@ -207,15 +207,15 @@ HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* indices, void* value) {
   } else {
     std::memcpy(value, slot, psa->cbElements);
   }
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** out) {
-  if (!out) return E_INVALIDARG;
+  if (!out) return status::kInvalidArg;
   *out = nullptr;
-  if (!psa) return S_OK;
+  if (!psa) return status::kOk;
   SAFEARRAY* copy = SafeArrayCreate(psa->vt, psa->cDims, psa->rgsabound);
-  if (!copy) return E_OUTOFMEMORY;
+  if (!copy) return status::kOutOfMemory;
   std::size_t n = 0;
   ElementCount(psa, &n);
   if (psa->fFeatures & FADF_BSTR) {
@@ -236,7 +236,7 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** out) {
     std::memcpy(copy->pvData, psa->pvData, n * psa->cbElements);
   }
   *out = copy;
-  return S_OK;
+  return status::kOk;
 }
 
 Variant Variant::Bytes(const std::uint8_t* data, ULONG count) {

@@ -17,10 +17,10 @@ void VariantInit(VARIANT* v) {
 }
 
 HRESULT VariantClear(VARIANT* v) {
-  if (!v) return E_INVALIDARG;
+  if (!v) return status::kInvalidArg;
   if (!(v->vt & VT_BYREF)) {
     if (v->vt & VT_ARRAY) {
-      if (HRESULT hr = SafeArrayDestroy(v->parray); FAILED(hr)) return hr;
+      if (HRESULT hr = SafeArrayDestroy(v->parray); status::Failed(hr)) return hr;
     } else {
       switch (v->vt) {
         case VT_BSTR: SysFreeString(v->bstrVal); break;
@@ -31,19 +31,19 @@ HRESULT VariantClear(VARIANT* v) {
     }
   }
   VariantInit(v);
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
-  if (!dest || !src) return E_INVALIDARG;
-  if (dest == src) return S_OK;
+  if (!dest || !src) return status::kInvalidArg;
+  if (dest == src) return status::kOk;
   VARIANT tmp = *src;
   if (!(src->vt & VT_BYREF)) {
     if (src->vt & VT_ARRAY) {
-      if (HRESULT hr = SafeArrayCopy(src->parray, &tmp.parray); FAILED(hr)) return hr;
+      if (HRESULT hr = SafeArrayCopy(src->parray, &tmp.parray); status::Failed(hr)) return hr;
     } else if (src->vt == VT_BSTR && src->bstrVal) {
       tmp.bstrVal = SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal));
-      if (!tmp.bstrVal) return E_OUTOFMEMORY;
+      if (!tmp.bstrVal) return status::kOutOfMemory;
     } else if (src->vt == VT_UNKNOWN && src->punkVal) {
       src->punkVal->AddRef();
     } else if (src->vt == VT_DISPATCH && src->pdispVal) {
@@ -52,14 +52,14 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
   }
   VariantClear(dest);
   *dest = tmp;
-  return S_OK;
+  return status::kOk;
 }
 
 HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src) {
-  if (!dest || !src) return E_INVALIDARG;
+  if (!dest || !src) return status::kInvalidArg;
   if (!(src->vt & VT_BYREF)) return VariantCopy(dest, src);
   const VARTYPE base = static_cast<VARTYPE>(src->vt & ~VT_BYREF);
-  if (!src->byref) return E_INVALIDARG;
+  if (!src->byref) return status::kInvalidArg;
   if (base == VT_VARIANT) return VariantCopyInd(dest, src->pvarVal);
   VARIANT v;
   VariantInit(&v);
@@ -78,7 +78,7 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src) {
         break;
       case VT_BSTR: v.bstrVal = *src->pbstrVal; break;
       case VT_UNKNOWN: case VT_DISPATCH: v.punkVal = *src->ppunkVal; break;
-      default: return DISP_E_BADVARTYPE;
+      default: return status::kBadVarType;
     }
   }
   return VariantCopy(dest, &v);  // v borrows; the copy owns
@@ -163,22 +163,22 @@ bool ParseNumber(std::u16string_view text, Scalar* out) {
 // The value as a whole number in [lo, hi], rounding halves to even.
 HRESULT ToInteger(const Scalar& s, long double lo, long double hi, std::int64_t* i, std::uint64_t* u) {
   switch (s.kind) {
-    case Scalar::kEmpty: *i = 0; *u = 0; return S_OK;
+    case Scalar::kEmpty: *i = 0; *u = 0; return status::kOk;
     case Scalar::kBool:
     case Scalar::kInt:
-      if (s.i < lo || s.i > hi) return DISP_E_OVERFLOW;
+      if (s.i < lo || s.i > hi) return status::kOverflow;
       *i = s.i;
       *u = static_cast<std::uint64_t>(s.i);
-      return S_OK;
+      return status::kOk;
     case Scalar::kUInt:
-      if (static_cast<long double>(s.u) > hi) return DISP_E_OVERFLOW;
+      if (static_cast<long double>(s.u) > hi) return status::kOverflow;
       *i = static_cast<std::int64_t>(s.u);
       *u = s.u;
-      return S_OK;
+      return status::kOk;
     case Scalar::kReal: {
-      if (std::isnan(s.d)) return DISP_E_OVERFLOW;
+      if (std::isnan(s.d)) return status::kOverflow;
       const double r = std::nearbyint(s.d);
-      if (r < lo || r > hi) return DISP_E_OVERFLOW;
+      if (r < lo || r > hi) return status::kOverflow;
       if (r >= 0) {
         *u = static_cast<std::uint64_t>(r);
         *i = static_cast<std::int64_t>(*u);
@@ -186,41 +186,41 @@ HRESULT ToInteger(const Scalar& s, long double lo, long double hi, std::int64_t*
         *i = static_cast<std::int64_t>(r);
         *u = static_cast<std::uint64_t>(*i);
       }
-      return S_OK;
+      return status::kOk;
     }
     case Scalar::kText: {
       Scalar n;
-      if (!ParseNumber(s.text, &n)) return DISP_E_TYPEMISMATCH;
+      if (!ParseNumber(s.text, &n)) return status::kTypeMismatch;
       return ToInteger(n, lo, hi, i, u);
     }
-    default: return DISP_E_TYPEMISMATCH;
+    default: return status::kTypeMismatch;
   }
 }
 
 HRESULT ToReal(const Scalar& s, double* d) {
   switch (s.kind) {
-    case Scalar::kEmpty: *d = 0; return S_OK;
-    case Scalar::kBool: case Scalar::kInt: *d = static_cast<double>(s.i); return S_OK;
-    case Scalar::kUInt: *d = static_cast<double>(s.u); return S_OK;
-    case Scalar::kReal: *d = s.d; return S_OK;
+    case Scalar::kEmpty: *d = 0; return status::kOk;
+    case Scalar::kBool: case Scalar::kInt: *d = static_cast<double>(s.i); return status::kOk;
+    case Scalar::kUInt: *d = static_cast<double>(s.u); return status::kOk;
+    case Scalar::kReal: *d = s.d; return status::kOk;
     case Scalar::kText: {
       Scalar n;
-      if (!ParseNumber(s.text, &n)) return DISP_E_TYPEMISMATCH;
+      if (!ParseNumber(s.text, &n)) return status::kTypeMismatch;
       return ToReal(n, d);
     }
-    default: return DISP_E_TYPEMISMATCH;
+    default: return status::kTypeMismatch;
   }
 }
 
 HRESULT ToBool(const Scalar& s, bool* b) {
   if (s.kind == Scalar::kText) {
-    if (EqualsNoCase(s.text, u"True")) { *b = true; return S_OK; }
-    if (EqualsNoCase(s.text, u"False")) { *b = false; return S_OK; }
+    if (EqualsNoCase(s.text, u"True")) { *b = true; return status::kOk; }
+    if (EqualsNoCase(s.text, u"False")) { *b = false; return status::kOk; }
   }
   double d = 0;
-  if (HRESULT hr = ToReal(s, &d); FAILED(hr)) return hr;
+  if (HRESULT hr = ToReal(s, &d); status::Failed(hr)) return hr;
   *b = d != 0;
-  return S_OK;
+  return status::kOk;
 }
 
 template <class T>
@@ -240,11 +240,11 @@ HRESULT ToText(const Scalar& s, VARTYPE from, std::u16string* text) {
     case Scalar::kReal:
       a = from == VT_R4 ? Shortest(static_cast<float>(s.d)) : Shortest(s.d);
       break;
-    case Scalar::kText: *text = std::u16string(s.text); return S_OK;
-    default: return DISP_E_TYPEMISMATCH;
+    case Scalar::kText: *text = std::u16string(s.text); return status::kOk;
+    default: return status::kTypeMismatch;
   }
   *text = Utf8ToUtf16(a);
-  return S_OK;
+  return status::kOk;
 }
 
 struct IntRange {
@@ -268,27 +268,27 @@ bool IntegerRange(VARTYPE vt, IntRange* r) {
 }  // namespace
 
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, std::uint16_t, VARTYPE vt) {
-  if (!dest || !src) return E_INVALIDARG;
+  if (!dest || !src) return status::kInvalidArg;
   VARIANT value;
   VariantInit(&value);
-  if (HRESULT hr = VariantCopyInd(&value, src); FAILED(hr)) return hr;
+  if (HRESULT hr = VariantCopyInd(&value, src); status::Failed(hr)) return hr;
   if (value.vt == vt) {
     VariantClear(dest);
     *dest = value;
-    return S_OK;
+    return status::kOk;
   }
   const Scalar s = Reduce(value);
   VARIANT result;
   VariantInit(&result);
-  HRESULT hr = S_OK;
+  HRESULT hr = status::kOk;
   IntRange range;
   if (s.kind == Scalar::kNull || s.kind == Scalar::kOther || (vt & (VT_ARRAY | VT_BYREF))) {
-    hr = DISP_E_TYPEMISMATCH;
+    hr = status::kTypeMismatch;
   } else if (IntegerRange(vt, &range)) {
     std::int64_t i = 0;
     std::uint64_t u = 0;
     hr = ToInteger(s, range.lo, range.hi, &i, &u);
-    if (SUCCEEDED(hr)) {
+    if (status::Succeeded(hr)) {
       result.vt = vt;
       if (vt == VT_UI8) result.ullVal = u;
       else if (vt == VT_I8) result.llVal = i;
@@ -299,9 +299,9 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, std::uint16_t, VART
   } else if (vt == VT_R4 || vt == VT_R8) {
     double d = 0;
     hr = ToReal(s, &d);
-    if (SUCCEEDED(hr) && vt == VT_R4 && std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)
-      hr = DISP_E_OVERFLOW;
-    if (SUCCEEDED(hr)) {
+    if (status::Succeeded(hr) && vt == VT_R4 && std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)
+      hr = status::kOverflow;
+    if (status::Succeeded(hr)) {
       result.vt = vt;
       if (vt == VT_R4) result.fltVal = static_cast<float>(d);
       else result.dblVal = d;
@@ -309,28 +309,28 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, std::uint16_t, VART
   } else if (vt == VT_BOOL) {
     bool b = false;
     hr = ToBool(s, &b);
-    if (SUCCEEDED(hr)) {
+    if (status::Succeeded(hr)) {
       result.vt = VT_BOOL;
-      result.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+      result.boolVal = b ? kVariantTrue : kVariantFalse;
     }
   } else if (vt == VT_BSTR) {
     std::u16string text;
     hr = ToText(s, value.vt, &text);
-    if (SUCCEEDED(hr)) {
+    if (status::Succeeded(hr)) {
       result.vt = VT_BSTR;
       result.bstrVal = SysAllocString(std::u16string_view(text));
-      if (!result.bstrVal) hr = E_OUTOFMEMORY;
+      if (!result.bstrVal) hr = status::kOutOfMemory;
     }
   } else if (vt == VT_EMPTY) {
     result.vt = VT_EMPTY;
   } else {
-    hr = DISP_E_BADVARTYPE;
+    hr = status::kBadVarType;
   }
   VariantClear(&value);
-  if (FAILED(hr)) return hr;
+  if (status::Failed(hr)) return hr;
   VariantClear(dest);
   *dest = result;
-  return S_OK;
+  return status::kOk;
 }
 
 }  // namespace orvane::platform

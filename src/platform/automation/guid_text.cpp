@@ -1,5 +1,6 @@
 #include "platform/automation/guid.h"
 
+#include <array>
 #include <cstdio>
 
 namespace orvane::platform {
@@ -33,7 +34,7 @@ std::optional<GUID> ParseGuid(std::string_view text) {
     bytes[b++] = static_cast<std::uint8_t>(hi * 16 + lo);
     i += 2;
   }
-  GUID g;
+  GUID g{};
   g.Data1 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
             (std::uint32_t{bytes[2]} << 8) | bytes[3];
   g.Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
