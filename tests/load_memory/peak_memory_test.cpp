@@ -1,55 +1,12 @@
-// What loads really allocate, measured in the process: this program replaces
-// the global operator new with one that keeps the running total and its peak,
-// so it is a program of its own and the other tests keep the usual one.
+// What loads really allocate, measured in the process by this program's own
+// operator new (counting_allocator.h).
 #include <gtest/gtest.h>
-#include <malloc.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "codec/gif_builder.h"
 #include "image/gif_image.h"
+#include "load_memory/counting_allocator.h"
 #include "platform/errors.h"
 #include "platform/load_budget.h"
-
-namespace {
-
-std::atomic<std::int64_t> g_live{0};
-std::atomic<std::int64_t> g_peak{0};
-
-void* Allocate(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  const std::int64_t live = g_live += static_cast<std::int64_t>(malloc_usable_size(p));
-  std::int64_t peak = g_peak.load();
-  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-  }
-  return p;
-}
-
-void Release(void* p) {
-  if (!p) return;
-  g_live -= static_cast<std::int64_t>(malloc_usable_size(p));
-  std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace orvane::image {
 namespace {
@@ -67,15 +24,15 @@ struct Measured {
 Measured Load(const std::vector<std::uint8_t>& bytes) {
   Measured m;
   TvkGIFImage image;
-  const std::int64_t before = g_live.load();
-  g_peak = before;
+  const std::int64_t before = orvane::testing::LiveBytes();
+  orvane::testing::ResetPeak();
   try {
     image.LoadFromStream(bytes);
     m.frames = image.Count();
   } catch (const platform::Exception& e) {
     m.error = e.what();
   }
-  m.peak = g_peak.load() - before;
+  m.peak = orvane::testing::PeakBytes() - before;
   return m;
 }
 
