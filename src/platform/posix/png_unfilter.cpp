@@ -19,7 +19,7 @@ struct Up {
 struct Average {
   static unsigned Predict(unsigned a, unsigned b, unsigned) { return (a + b) >> 1; }
 };
-// Written with selects rather than the specification's if-chain so the
+// Written with selects rather than the PNG standard's if-chain so the
 // compiler emits conditional moves: which neighbour wins changes from sample
 // to sample in a photo, and mispredicted branches would cost more than the
 // arithmetic.
