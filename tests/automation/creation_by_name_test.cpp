@@ -21,19 +21,9 @@ namespace {
 using namespace orvane::platform;
 using namespace orvane::automation;
 using orvane::testing::RegistrySandbox;
+using orvane::testing::VersionOf;
 
 const char16_t* const kOurProgId = ORVANE_64BIT ? u"OrvaneLib64.gif" : u"OrvaneLib.gif";
-
-std::u16string VersionOf(IDispatch* object) {
-  std::u16string name = u"Version";
-  LPOLESTR names[] = {name.data()};
-  DISPID id = 0;
-  EXPECT_EQ(object->GetIDsOfNames(kNullGuid, names, 1, 0, &id), status::kOk);
-  DISPPARAMS none{};
-  Variant result;
-  EXPECT_EQ(object->Invoke(id, kNullGuid, 0, kDispatchPropertyGet, &none, result.get(), nullptr, nullptr), status::kOk);
-  return result.vt() == VT_BSTR ? std::u16string(BstrView(result.get()->bstrVal)) : u"";
-}
 
 class CreationByName : public ::testing::Test {
  protected:

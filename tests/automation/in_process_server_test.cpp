@@ -25,22 +25,12 @@ namespace {
 using namespace orvane::platform;
 using namespace orvane::automation;
 using orvane::testing::RegistrySandbox;
+using orvane::testing::VersionOf;
 
 ComPtr<IClassFactory> Factory() {
   ComPtr<IClassFactory> factory;
   EXPECT_EQ(DllGetClassObject(&CLSID_gif, &IID_IClassFactory, reinterpret_cast<void**>(factory.out())), status::kOk);
   return factory;
-}
-
-std::u16string VersionOf(IDispatch* object) {
-  std::u16string name = u"Version";
-  LPOLESTR names[] = {name.data()};
-  DISPID id = 0;
-  EXPECT_EQ(object->GetIDsOfNames(kNullGuid, names, 1, 0, &id), status::kOk);
-  DISPPARAMS none{};
-  Variant result;
-  EXPECT_EQ(object->Invoke(id, kNullGuid, 0, kDispatchPropertyGet, &none, result.get(), nullptr, nullptr), status::kOk);
-  return result.vt() == VT_BSTR ? std::u16string(BstrView(result.get()->bstrVal)) : u"";
 }
 
 TEST(InProcessServer, GetClassObjectServesOnlyTheGifClass) {

@@ -4,9 +4,12 @@
 // what makes the registry name the library file rather than the test program.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "platform/automation/class_objects.h"
+#include "platform/automation/dispatch.h"
 #include "platform/dynamic_library.h"
 
 namespace orvane::testing {
@@ -31,5 +34,19 @@ struct ServerLibrary {
   platform::DllRegisterServerFn register_server = nullptr;
   platform::DllUnregisterServerFn unregister_server = nullptr;
 };
+
+// The object's Version, asked by name through its dispatch interface as a
+// late-binding client asks; empty when the call fails.
+inline std::u16string VersionOf(platform::IDispatch* object) {
+  using namespace platform;
+  std::u16string name = u"Version";
+  LPOLESTR names[] = {name.data()};
+  DISPID id = 0;
+  EXPECT_EQ(object->GetIDsOfNames(kNullGuid, names, 1, 0, &id), status::kOk);
+  DISPPARAMS none{};
+  Variant result;
+  EXPECT_EQ(object->Invoke(id, kNullGuid, 0, kDispatchPropertyGet, &none, result.get(), nullptr, nullptr), status::kOk);
+  return result.vt() == VT_BSTR ? std::u16string(BstrView(result.get()->bstrVal)) : u"";
+}
 
 }  // namespace orvane::testing
