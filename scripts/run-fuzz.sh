@@ -6,6 +6,8 @@ build=$(cd "${1:?usage: run-fuzz.sh BUILD_DIR SECONDS}" && pwd)
 seconds=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus="$build/fuzz/corpus"
+# Leaks that are not ours (see the file); every other leak still fails a run.
+export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$corpus"
 /usr/bin/python3 "$root/scripts/make-fuzz-seeds.py" "$corpus/seeds"
 for target in "$build"/fuzz/fuzz_*; do

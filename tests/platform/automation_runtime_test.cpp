@@ -42,6 +42,22 @@ TEST(Bstr, Utf8RoundTripKeepsSurrogatePairsAndReplacesBadBytes) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 
+// What crosses the boundary: BSTRs with embedded NULs, the null BSTR as empty
+// text, NUL-terminated names, each kept whole both ways.
+TEST(Bstr, TextCrossesTheBoundaryWholeBothWays) {
+  BString s = BString::Attach(BstrFromUtf8(std::string("x\0\xC3\xA9\xF0\x9F\x98\x80", 8)));
+  ASSERT_FALSE(s.IsNull());
+  EXPECT_EQ(s.view(), std::u16string_view(u"x\0\u00E9\U0001F600", 5));
+  EXPECT_EQ(BstrToUtf8(s.get()), std::string("x\0\xC3\xA9\xF0\x9F\x98\x80", 8));
+  EXPECT_EQ(BstrToUtf8(nullptr), "");
+  EXPECT_TRUE(BstrView(nullptr).empty());
+  EXPECT_FALSE(BString::Attach(BstrFromUtf8("")).IsNull());  // empty, not null
+  EXPECT_TRUE(OleTextView(nullptr).empty());
+  std::u16string name = u"Name\u00E9";
+  EXPECT_EQ(OleTextView(OleChars(name.data())), name);
+  EXPECT_EQ(Utf16Chars(OleChars(name.c_str())), name.c_str());
+}
+
 struct Coercion {
   Variant from;
   VARTYPE to;

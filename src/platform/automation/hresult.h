@@ -36,6 +36,12 @@ using LCID = std::uint32_t;
 }  // namespace orvane::platform
 #endif
 
+namespace orvane::platform {
+// The widths of the ABI, the same on every system and flavour.
+static_assert(sizeof(HRESULT) == 4 && sizeof(LONG) == 4 && sizeof(ULONG) == 4 && sizeof(DISPID) == 4 &&
+              sizeof(LCID) == 4);
+}  // namespace orvane::platform
+
 namespace orvane::platform::status {
 
 constexpr HRESULT Make(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
