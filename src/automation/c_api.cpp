@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -48,6 +49,21 @@ void SetError(char** error, std::string_view text) {
   } catch (const std::bad_alloc&) {
     // No room for the text: the status alone still tells what happened.
   }
+}
+
+// A required pointer that is null is the caller's mistake, answered before
+// anything runs.
+int32_t NullArgument(char** error) {
+  SetError(error, StatusText(status::kPointer));
+  return status::kPointer;
+}
+
+// The picture behind a handle, or the object's own error for a handle that
+// is not (or no longer) live.
+std::shared_ptr<const TBitmap> LiveBitmap(int64_t handle) {
+  auto bitmap = ResolveBitmapHandle(static_cast<platform::HBITMAP>(handle));
+  if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
+  return bitmap;
 }
 
 // A failure of our own before or around the call, reported like the
@@ -253,10 +269,7 @@ int32_t orvane_gif_invoke(orvane_gif* gif, const char* name, int32_t call, const
                           size_t count, orvane_value* result, char** error) {
   if (error) *error = nullptr;
   if (result) *result = orvane_value{};
-  if (!gif || !name || !result) {
-    SetError(error, StatusText(status::kPointer));
-    return status::kPointer;
-  }
+  if (!gif || !name || !result) return NullArgument(error);
   return Guarded(error, [&] { return Invoke(AsGif(gif), name, call, args, count, result, error); });
 }
 
@@ -296,10 +309,7 @@ void orvane_free(void* p) { std::free(p); }
 
 int32_t orvane_bitmap_load(const char* path, int64_t* handle, char** error) {
   if (error) *error = nullptr;
-  if (!path || !handle) {
-    SetError(error, StatusText(status::kPointer));
-    return status::kPointer;
-  }
+  if (!path || !handle) return NullArgument(error);
   *handle = 0;
   return Guarded(error, [&]() -> int32_t {
     *handle = static_cast<int64_t>(LoadBitmapHandle(path));
@@ -309,10 +319,7 @@ int32_t orvane_bitmap_load(const char* path, int64_t* handle, char** error) {
 
 int32_t orvane_bitmap_save(int64_t handle, const char* path, char** error) {
   if (error) *error = nullptr;
-  if (!path) {
-    SetError(error, StatusText(status::kPointer));
-    return status::kPointer;
-  }
+  if (!path) return NullArgument(error);
   return Guarded(error, [&]() -> int32_t {
     SaveBitmapHandle(static_cast<platform::HBITMAP>(handle), path);
     return status::kOk;
@@ -329,10 +336,7 @@ uint64_t orvane_max_load_bytes(void) { return MaxLoadBytes(); }
 
 int32_t orvane_bitmap_load_bytes(const void* data, size_t size, int64_t* handle, char** error) {
   if (error) *error = nullptr;
-  if ((!data && size) || !handle) {
-    SetError(error, StatusText(status::kPointer));
-    return status::kPointer;
-  }
+  if ((!data && size) || !handle) return NullArgument(error);
   *handle = 0;
   return Guarded(error, [&]() -> int32_t {
     *handle = static_cast<int64_t>(
@@ -344,10 +348,7 @@ int32_t orvane_bitmap_load_bytes(const void* data, size_t size, int64_t* handle,
 int32_t orvane_bitmap_from_rgb(int32_t width, int32_t height, const void* rgb, size_t size, int64_t* handle,
                                char** error) {
   if (error) *error = nullptr;
-  if (!rgb || !handle) {
-    SetError(error, StatusText(status::kPointer));
-    return status::kPointer;
-  }
+  if (!rgb || !handle) return NullArgument(error);
   *handle = 0;
   return Guarded(error, [&]() -> int32_t {
     if (width <= 0 || height <= 0) throw CallFailure{status::kInvalidArg, "A picture needs a positive width and height."};
@@ -372,14 +373,10 @@ int32_t orvane_bitmap_from_rgb(int32_t width, int32_t height, const void* rgb, s
 
 int32_t orvane_bitmap_size(int64_t handle, int32_t* width, int32_t* height, char** error) {
   if (error) *error = nullptr;
-  if (!width || !height) {
-    SetError(error, StatusText(status::kPointer));
-    return status::kPointer;
-  }
+  if (!width || !height) return NullArgument(error);
   *width = *height = 0;
   return Guarded(error, [&]() -> int32_t {
-    const auto bitmap = ResolveBitmapHandle(static_cast<platform::HBITMAP>(handle));
-    if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
+    const auto bitmap = LiveBitmap(handle);
     *width = bitmap->Width();
     *height = bitmap->Height();
     return status::kOk;
@@ -388,13 +385,9 @@ int32_t orvane_bitmap_size(int64_t handle, int32_t* width, int32_t* height, char
 
 int32_t orvane_bitmap_read_rgb(int64_t handle, void* out, size_t size, char** error) {
   if (error) *error = nullptr;
-  if (!out) {
-    SetError(error, StatusText(status::kPointer));
-    return status::kPointer;
-  }
+  if (!out) return NullArgument(error);
   return Guarded(error, [&]() -> int32_t {
-    const auto bitmap = ResolveBitmapHandle(static_cast<platform::HBITMAP>(handle));
-    if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
+    const auto bitmap = LiveBitmap(handle);
     const std::size_t row = 3 * static_cast<std::size_t>(bitmap->Width());
     if (row == 0 || size / row < static_cast<std::size_t>(bitmap->Height()))
       throw CallFailure{status::kInvalidArg, "The buffer holds fewer than 3 x width x height bytes."};
@@ -420,14 +413,10 @@ int32_t orvane_bitmap_read_rgb(int64_t handle, void* out, size_t size, char** er
 
 int32_t orvane_bitmap_palette(int64_t handle, void* rgb, size_t size, int32_t* count, char** error) {
   if (error) *error = nullptr;
-  if (!rgb || !count) {
-    SetError(error, StatusText(status::kPointer));
-    return status::kPointer;
-  }
+  if (!rgb || !count) return NullArgument(error);
   *count = 0;
   return Guarded(error, [&]() -> int32_t {
-    const auto bitmap = ResolveBitmapHandle(static_cast<platform::HBITMAP>(handle));
-    if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
+    const auto bitmap = LiveBitmap(handle);
     const std::vector<TColor>& palette = bitmap->Palette();
     if (size / 3 < palette.size()) throw CallFailure{status::kInvalidArg, "The buffer holds fewer than 3 bytes a palette entry."};
     auto* d = static_cast<std::uint8_t*>(rgb);
@@ -443,13 +432,9 @@ int32_t orvane_bitmap_palette(int64_t handle, void* rgb, size_t size, int32_t* c
 
 int32_t orvane_bitmap_read_indexes(int64_t handle, void* out, size_t size, char** error) {
   if (error) *error = nullptr;
-  if (!out) {
-    SetError(error, StatusText(status::kPointer));
-    return status::kPointer;
-  }
+  if (!out) return NullArgument(error);
   return Guarded(error, [&]() -> int32_t {
-    const auto bitmap = ResolveBitmapHandle(static_cast<platform::HBITMAP>(handle));
-    if (!bitmap) throw EInvalidGraphic("Invalid bitmap handle.");
+    const auto bitmap = LiveBitmap(handle);
     if (!IsPaletted(bitmap->PixelFormat())) throw CallFailure{status::kInvalidArg, "The bitmap has no palette."};
     const std::size_t row = static_cast<std::size_t>(bitmap->Width());
     if (row == 0 || size / row < static_cast<std::size_t>(bitmap->Height()))
@@ -464,10 +449,7 @@ int32_t orvane_bitmap_read_indexes(int64_t handle, void* out, size_t size, char*
 int32_t orvane_bitmap_from_indexes(int32_t width, int32_t height, const void* indexes, size_t size,
                                    const void* palette, int32_t count, int64_t* handle, char** error) {
   if (error) *error = nullptr;
-  if (!indexes || !palette || !handle) {
-    SetError(error, StatusText(status::kPointer));
-    return status::kPointer;
-  }
+  if (!indexes || !palette || !handle) return NullArgument(error);
   *handle = 0;
   return Guarded(error, [&]() -> int32_t {
     if (width <= 0 || height <= 0) throw CallFailure{status::kInvalidArg, "A picture needs a positive width and height."};
