@@ -19,6 +19,7 @@
 #include "platform/automation/class_objects.h"
 #include "platform/automation/dispatch.h"
 #include "platform/bitmap_handles.h"
+#include "platform/colour_depths.h"
 #include "platform/load_budget.h"
 #include "platform/pixel_rows.h"
 #include "platform/errors.h"
@@ -358,14 +359,7 @@ int32_t orvane_bitmap_from_rgb(int32_t width, int32_t height, const void* rgb, s
       throw CallFailure{status::kInvalidArg, "Fewer pixel bytes than 3 x width x height."};
     TBitmap bitmap(width, height, TPixelFormat::pf24bit);
     const auto* s = static_cast<const std::uint8_t*>(rgb);
-    for (int y = 0; y < height; ++y, s += row) {
-      std::uint8_t* d = bitmap.ScanLine(y);
-      for (std::size_t x = 0; x < row; x += 3) {
-        d[x] = s[x + 2];
-        d[x + 1] = s[x + 1];
-        d[x + 2] = s[x];
-      }
-    }
+    for (int y = 0; y < height; ++y, s += row) SwapRedBlue(s, width, bitmap.ScanLine(y));
     *handle = static_cast<int64_t>(CreateBitmapHandle(std::move(bitmap)));
     return status::kOk;
   });
@@ -399,14 +393,7 @@ int32_t orvane_bitmap_read_rgb(int64_t handle, void* out, size_t size, char** er
       rows = &scratch;
     }
     auto* d = static_cast<std::uint8_t*>(out);
-    for (int y = 0; y < rows->Height(); ++y, d += row) {
-      const std::uint8_t* s = rows->ScanLine(y);
-      for (std::size_t x = 0; x < row; x += 3) {
-        d[x] = s[x + 2];
-        d[x + 1] = s[x + 1];
-        d[x + 2] = s[x];
-      }
-    }
+    for (int y = 0; y < rows->Height(); ++y, d += row) SwapRedBlue(rows->ScanLine(y), rows->Width(), d);
     return status::kOk;
   });
 }
@@ -458,8 +445,7 @@ int32_t orvane_bitmap_from_indexes(int32_t width, int32_t height, const void* in
     const std::size_t row = static_cast<std::size_t>(width);
     if (size / row < static_cast<std::size_t>(height))
       throw CallFailure{status::kInvalidArg, "Fewer index bytes than width x height."};
-    const TPixelFormat format = count <= 2 ? TPixelFormat::pf1bit : count <= 16 ? TPixelFormat::pf4bit
-                                                                                 : TPixelFormat::pf8bit;
+    const TPixelFormat format = PalettedFormatFor(static_cast<unsigned>(count));
     TBitmap bitmap(width, height, format);
     std::vector<TColor> colours(static_cast<std::size_t>(count));
     const auto* p = static_cast<const std::uint8_t*>(palette);

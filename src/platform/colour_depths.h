@@ -52,4 +52,11 @@ constexpr int PalettedDepthHolding(std::uint8_t sizeCode) {
   return kPalettedDepthCount - 1;
 }
 
+// The shallowest paletted format whose palette holds this many entries.
+constexpr TPixelFormat PalettedFormatFor(unsigned entries) {
+  for (const TPalettedDepth& d : kPalettedDepths)
+    if (entries <= (1u << d.bits)) return d.format;
+  return kPalettedDepths[kPalettedDepthCount - 1].format;
+}
+
 }  // namespace orvane::platform

@@ -70,4 +70,13 @@ void PackIndexes(const std::uint8_t* in, int count, TPixelFormat pf, std::uint8_
   }
 }
 
+void SwapRedBlue(const std::uint8_t* in, int count, std::uint8_t* out) {
+  for (int x = 0; x < count; ++x, in += 3, out += 3) {
+    const std::uint8_t first = in[0], second = in[1], third = in[2];
+    out[0] = third;
+    out[1] = second;
+    out[2] = first;
+  }
+}
+
 }  // namespace orvane::platform

@@ -17,4 +17,9 @@ void UnpackIndexes(const std::uint8_t* row, TPixelFormat pf, int count, std::uin
 // are cleared.
 void PackIndexes(const std::uint8_t* in, int count, TPixelFormat pf, std::uint8_t* row);
 
+// Copies `count` three-byte pixels, exchanging their first and third bytes:
+// red-green-blue rows as callers hand them over into our blue-green-red rows,
+// and back. `in` and `out` may be the same row.
+void SwapRedBlue(const std::uint8_t* in, int count, std::uint8_t* out);
+
 }  // namespace orvane::platform

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/bitmap_files.h"
+#include "platform/colour_depths.h"
 #include "platform/errors.h"
 #include "platform/load_budget.h"
 #include "platform/pixel_rows.h"
@@ -42,10 +43,6 @@ bool ReadTransparency(spng_ctx* ctx, spng_trns* trns) {
   if (status == SPNG_ECHUNKAVAIL) return false;
   Check(status);
   return true;
-}
-
-TPixelFormat PalettedFormatFor(unsigned entries) {
-  return entries <= 2 ? TPixelFormat::pf1bit : entries <= 16 ? TPixelFormat::pf4bit : TPixelFormat::pf8bit;
 }
 
 // A packed row of `depth`-bit indexes (leftmost in the high bits) as one byte
